@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets everything up, builds a release build and starts Keyvora.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEYVORA_TESTS=OFF
+cmake --build "$root/build/release"
+exec "$root/build/release/keyvora" "$@"

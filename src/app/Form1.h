@@ -1,0 +1,84 @@
+#pragma once
+// The main window: the composition root that creates every control, places it and connects each
+// subsystem's class to it. Behaviour lives in the subsystems' classes, not here.
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/SharedState.h"
+#include "midi/modAPIMidi.h"
+
+class QAction;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+
+namespace keyvora {
+
+class DeviceSelection;
+class OnScreenKeyboard;
+
+/// The program's title, shown in the caption and in every message box.
+inline constexpr const char* kAppTitle = "Keyvora";
+
+/// The main window `Form1`.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    /// What the window needs from outside; tests pass recorders and temporary folders.
+    struct Services {
+        MidiOutPort* port = nullptr;
+        PauseFunction pause = sleepPause;
+        MessageBoxFunction messageBox;                 ///< empty: a QMessageBox over this window
+        QString dataFolder;                            ///< where the data files are written
+        std::function<bool()> acquireInstanceLock;     ///< false when another instance runs
+    };
+
+    explicit Form1(Services services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    /// Initialisation: false when another instance runs (the program then ends silently);
+    /// otherwise writes the data files.
+    bool Form_Initialize();
+    /// The load: start values, device list, device open, welcome text; sets MainWindowLoaded last.
+    void Form_Load();
+
+    SharedState& state() { return state_; }
+    modAPIMidi& midi() { return *midi_; }
+    QStatusBar* StatusBar1() const { return statusBar_; }
+    QAction* Device(int index) const { return device_[static_cast<std::size_t>(index)]; }
+    /// The client area (everything below the menu bar).
+    QWidget* client() const { return client_; }
+    /// Shows a message box with an OK button and the program's title.
+    void showMessage(const QString& text);
+
+    /// Reset Options: the tone generator and every sound control back to defaults.
+    void ResetOptions();
+
+protected:
+    /// Form_Unload: closes the device and deletes the data files.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void setClientSize(int widthTwips, int heightTwips);
+
+    Services services_;
+    SharedState state_;
+    std::unique_ptr<modAPIMidi> midi_;
+    std::unique_ptr<DeviceSelection> deviceSelection_;
+
+    QWidget* client_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    std::array<QAction*, 10> device_{};
+    QAction* mnuExit_ = nullptr;
+    QListWidget* chord_ = nullptr;
+    QPushButton* cmdKeyboard_ = nullptr;
+    OnScreenKeyboard* keyboard_ = nullptr;
+};
+
+}  // namespace keyvora

@@ -1,0 +1,60 @@
+// The main window's life cycle: initialisation, load and unload.
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QStatusBar>
+
+#include "app/Form1.h"
+#include "midi/DeviceSelection.h"
+#include "voices/modResFile.h"
+
+namespace keyvora {
+
+bool Form1::Form_Initialize() {
+    if (services_.acquireInstanceLock && !services_.acquireInstanceLock()) return false;
+    QString error;
+    if (!modResFile::ExtractDataFiles(services_.dataFolder, &error)) {
+        showMessage(QString("Keyvora cannot write its data files into the folder\n%1\n\n%2\n\n"
+                            "The program goes on without them: the voice lists stay empty.")
+                        .arg(services_.dataFolder, error));
+    }
+    return true;
+}
+
+void Form1::Form_Load() {
+    state_.RecordClock = "0";
+    state_.ViewMode = "simple";
+    state_.SysExHeader = {0xF0, 0x43, 0x10, 0x4C};
+    chord_->setCurrentRow(0);
+    state_.CurrentChannel = 0;
+    state_.BaseNote = 12;
+    state_.NoteVelocity = 127;
+
+    Device(0)->setText("MIDI Mapper");
+    Device(0)->setVisible(true);
+    Device(0)->setEnabled(true);
+    const DeviceListing listing = enumerateDevices(*services_.port);
+    for (std::size_t i = 0; i < listing.names.size(); ++i) {
+        QAction* item = Device(static_cast<int>(i) + 1);
+        // Menu captions treat "&" as a mnemonic marker; a device name shows as it is.
+        item->setText(QString::fromStdString(listing.names[i]).replace("&", "&&"));
+        item->setVisible(true);
+        item->setEnabled(true);
+    }
+    state_.DefaultDeviceItem = static_cast<std::int16_t>(listing.defaultItem);
+
+    deviceSelection_->Device_Click(state_.DefaultDeviceItem);
+
+    statusBar_->showMessage(
+        "Welcome to Keyvora! Press \"Play using computer keyboard\" or F4 to play with the keyboard.");
+    state_.MainWindowLoaded = true;
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    state_.LastResult = services_.port->close(state_.MidiOutHandle);
+    modResFile::DeleteDataFiles(services_.dataFolder);
+    event->accept();
+}
+
+}  // namespace keyvora

@@ -1,0 +1,19 @@
+#pragma once
+// The pictures Keyvora carries: drawn by the program itself at start-up.
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace keyvora {
+
+/// The splash window's picture, for a picture box of the given size in pixels.
+QPixmap splashPicture(QSize size);
+/// The main window's background picture, 1000 x 565 pixels.
+const QPixmap& backgroundPicture();
+/// The program's icon.
+QIcon appIcon();
+/// The main window's mouse pointer.
+QCursor pointerCursor();
+
+}  // namespace keyvora

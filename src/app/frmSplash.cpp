@@ -1,0 +1,65 @@
+#include "app/frmSplash.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/Pictures.h"
+#include "app/Twips.h"
+
+namespace keyvora {
+
+frmSplash::frmSplash(std::function<void()> load, std::function<bool()> isLoaded, std::function<void()> showMain)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
+      load_(std::move(load)),
+      isLoaded_(std::move(isLoaded)),
+      showMain_(std::move(showMain)) {
+    setObjectName("frmSplash");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(px(7815), px(5295));
+    setStyleSheet("frmSplash { background: #0b0d14; }");
+    setWindowIcon(appIcon());
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName("Picture1");
+    picture->setGeometry(twipsRect(120, 120, 7575, 5055));
+    picture->setPixmap(splashPicture(picture->size()));
+
+    auto* label = new QLabel("Loading...", picture);
+    label->setObjectName("Label1");
+    const QRect labelRect = twipsRect(4920, 4680, 1935, 255);
+    label->setGeometry(labelRect.translated(-picture->x(), -picture->y()));
+    label->setStyleSheet("color: #f0f0f0; background: transparent;");
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+
+    tmrLoadForm_ = new QTimer(this);
+    tmrLoadForm_->setInterval(100);
+    connect(tmrLoadForm_, &QTimer::timeout, this, &frmSplash::tmrLoadForm_Timer);
+    tmrCheckForm1Loaded_ = new QTimer(this);
+    tmrCheckForm1Loaded_->setInterval(100);
+    connect(tmrCheckForm1Loaded_, &QTimer::timeout, this, &frmSplash::tmrCheckForm1Loaded_Timer);
+    tmrLoadForm_->start();
+    tmrCheckForm1Loaded_->start();
+}
+
+void frmSplash::tmrLoadForm_Timer() {
+    // An error box opened during the load lets this timer tick again; the load runs once.
+    if (loadStarted_) return;
+    loadStarted_ = true;
+    load_();
+    tmrLoadForm_->stop();
+}
+
+void frmSplash::tmrCheckForm1Loaded_Timer() {
+    if (!isLoaded_()) return;
+    tmrLoadForm_->stop();
+    tmrCheckForm1Loaded_->stop();
+    showMain_();
+    close();
+}
+
+}  // namespace keyvora
