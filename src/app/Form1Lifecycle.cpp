@@ -15,9 +15,10 @@ bool Form1::Form_Initialize() {
     if (services_.acquireInstanceLock && !services_.acquireInstanceLock()) return false;
     QString error;
     if (!modResFile::ExtractDataFiles(services_.dataFolder, &error)) {
-        showMessage(QString("Keyvora cannot write its data files into the folder\n%1\n\n%2\n\n"
-                            "The program goes on without them: the voice lists stay empty.")
-                        .arg(services_.dataFolder, error));
+        services_.messageBox(QString("Keyvora cannot write its data files into the folder\n%1\n\n%2\n\n"
+                                     "The program goes on without them: the voice lists stay empty.")
+                                 .arg(services_.dataFolder, error)
+                                 .toStdString());
     }
     return true;
 }

@@ -1,0 +1,196 @@
+// Start-up and shutdown: the splash hand-over, the load, the single instance, the data files.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/Form1.h"
+#include "app/SingleInstance.h"
+#include "app/frmSplash.h"
+#include "midi/RecordingMidiOut.h"
+#include "voices/modResFile.h"
+
+namespace keyvora {
+namespace {
+
+using Call = RecordingMidiOut::Call;
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void makeWindow(std::vector<std::string> devices = {}) {
+        port = std::make_unique<RecordingMidiOut>(std::move(devices));
+        Form1::Services services;
+        services.port = port.get();
+        services.pause = [this](int ms) { port->notePause(ms); };
+        services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
+        services.dataFolder = folder.filePath("data");
+        services.acquireInstanceLock = [this] { return instance.acquire(); };
+        window = std::make_unique<Form1>(std::move(services));
+    }
+
+    std::vector<int> checkedDevices() const {
+        std::vector<int> out;
+        for (int i = 0; i < 10; ++i)
+            if (window->Device(i)->isChecked()) out.push_back(i);
+        return out;
+    }
+
+    QStringList filesInDataFolder() const { return QDir(folder.filePath("data")).entryList(QDir::Files); }
+
+    QTemporaryDir folder;
+    SingleInstance instance{folder.filePath("keyvora.lock")};
+    std::unique_ptr<RecordingMidiOut> port;
+    std::vector<std::string> boxes;
+    std::unique_ptr<Form1> window;
+};
+
+TEST_F(LifecycleTest, LoadWithNoDeviceListsOnlyTheMapperAndOpensIt) {
+    makeWindow();
+    ASSERT_TRUE(window->Form_Initialize());
+    window->Form_Load();
+
+    const SharedState& s = window->state();
+    EXPECT_TRUE(s.MainWindowLoaded);
+    EXPECT_EQ(s.RecordClock, "0");
+    EXPECT_EQ(s.ViewMode, "simple");
+    EXPECT_EQ(s.SysExHeader, (ByteString{0xF0, 0x43, 0x10, 0x4C}));
+    EXPECT_EQ(s.CurrentChannel, 0);
+    EXPECT_EQ(s.BaseNote, 12);
+    EXPECT_EQ(s.NoteVelocity, 127);
+    EXPECT_EQ(s.CurrentDeviceId, -1);
+
+    EXPECT_EQ(window->Device(0)->text(), "MIDI Mapper");
+    for (int i = 1; i < 10; ++i) EXPECT_FALSE(window->Device(i)->isVisible()) << i;
+    EXPECT_EQ(checkedDevices(), std::vector<int>{0});
+    ASSERT_EQ(port->count(Call::Open), 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(window->StatusBar1()->currentMessage(),
+              "Welcome to Keyvora! Press \"Play using computer keyboard\" or F4 to play with the keyboard.");
+    auto* chord = window->findChild<QListWidget*>("chord");
+    ASSERT_NE(chord, nullptr);
+    EXPECT_EQ(chord->currentItem()->text(), "a=Single Note");
+}
+
+TEST_F(LifecycleTest, LoadOpensTheLastYamahaDeviceAndListsNamesAsTheyAre) {
+    makeWindow({"Midi Through Port-0", "YAMAHA MU128 Port 1", "Fluid & Co", "yamaha UX16"});
+    ASSERT_TRUE(window->Form_Initialize());
+    window->Form_Load();
+    EXPECT_EQ(window->Device(2)->text(), "YAMAHA MU128 Port 1");
+    EXPECT_EQ(window->Device(3)->text().replace("&&", "&"), "Fluid & Co");
+    EXPECT_TRUE(window->Device(4)->isVisible());
+    EXPECT_FALSE(window->Device(5)->isVisible());
+    EXPECT_EQ(checkedDevices(), std::vector<int>{4});
+    EXPECT_EQ(window->state().DefaultDeviceItem, 4);
+    EXPECT_EQ(window->state().CurrentDeviceId, 3);
+}
+
+TEST_F(LifecycleTest, FailedOpenAtLoadShowsTheErrorBoxAndTheLoadCompletes) {
+    makeWindow();
+    port->failOn(Call::Open, midierr::kNoAudioOutput);
+    ASSERT_TRUE(window->Form_Initialize());
+    window->Form_Load();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error in opening MIDI device\r\n" + describeMidiResult(midierr::kNoAudioOutput));
+    EXPECT_EQ(checkedDevices(), std::vector<int>{0});
+    EXPECT_TRUE(window->state().MainWindowLoaded);
+    EXPECT_TRUE(port->sentMessages().empty());
+}
+
+TEST_F(LifecycleTest, SecondInstanceEndsBeforeWritingAnyFile) {
+    const QString lock = folder.filePath("keyvora.lock");
+    SingleInstance first(lock);
+    ASSERT_TRUE(first.acquire());
+    instance = SingleInstance(lock);
+    makeWindow();
+    EXPECT_FALSE(window->Form_Initialize());
+    EXPECT_FALSE(QDir(folder.filePath("data")).exists());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LifecycleTest, ClosingTheWindowClosesTheDeviceAndDeletesTheDataFiles) {
+    makeWindow();
+    ASSERT_TRUE(window->Form_Initialize());
+    window->Form_Load();
+    ASSERT_EQ(filesInDataFolder().size(), modResFile::dataFileNames().size());
+    QFile own(folder.filePath("data/mine.txt"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    port->clear();
+
+    window->show();
+    window->close();
+    EXPECT_EQ(port->count(Call::Reset), 0);
+    ASSERT_EQ(port->count(Call::Close), 1);
+    EXPECT_EQ(port->events()[0].result, 0u);
+    EXPECT_EQ(filesInDataFolder(), QStringList{"mine.txt"});
+}
+
+TEST_F(LifecycleTest, ExitEndsWithoutClosingTheDeviceOrDeletingTheFiles) {
+    makeWindow();
+    ASSERT_TRUE(window->Form_Initialize());
+    window->Form_Load();
+    port->clear();
+    auto* exit = window->findChild<QAction*>("mnuExit");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text(), "E&xit");
+    QEventLoop loop;  // Exit ends the event loop it runs in
+    QTimer::singleShot(0, exit, &QAction::trigger);
+    EXPECT_EQ(loop.exec(), 0);
+    EXPECT_EQ(port->count(Call::Close), 0);
+    EXPECT_EQ(filesInDataFolder().size(), modResFile::dataFileNames().size());
+}
+
+TEST_F(LifecycleTest, UnwritableDataFolderIsNamedInAMessageAndStartUpGoesOn) {
+    QFile blocker(folder.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    port = std::make_unique<RecordingMidiOut>();
+    Form1::Services services;
+    services.port = port.get();
+    services.pause = [this](int ms) { port->notePause(ms); };
+    services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
+    services.dataFolder = folder.filePath("file/data");
+    window = std::make_unique<Form1>(std::move(services));
+    EXPECT_TRUE(window->Form_Initialize());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(folder.filePath("file/data").toStdString()), std::string::npos);
+    window->Form_Load();
+    EXPECT_TRUE(window->state().MainWindowLoaded);
+}
+
+// The splash loads the main window exactly once, even when a message box of the load lets its
+// timers tick, and hands over only after the load has finished.
+TEST(SplashTest, LoadRunsOnceAndHandsOverAfterTheLoad) {
+    int loads = 0;
+    int shows = 0;
+    bool loaded = false;
+    QEventLoop done;
+    auto* splash = new frmSplash(
+        [&] {
+            ++loads;
+            QEventLoop box;  // stands in for a modal error box during the load
+            QTimer::singleShot(350, &box, &QEventLoop::quit);
+            box.exec();
+            loaded = true;
+        },
+        [&] { return loaded; },
+        [&] {
+            ++shows;
+            QTimer::singleShot(0, &done, &QEventLoop::quit);
+        });
+    splash->show();
+    QTimer::singleShot(5000, &done, &QEventLoop::quit);
+    done.exec();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(shows, 1);
+}
+
+}  // namespace
+}  // namespace keyvora
