@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QScreen>
 #include <QTimer>
 
@@ -18,7 +19,10 @@ frmSplash::frmSplash(std::function<void()> load, std::function<bool()> isLoaded,
     setObjectName("frmSplash");
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(7815), px(5295));
-    setStyleSheet("frmSplash { background: #0b0d14; }");
+    QPalette frame = palette();
+    frame.setColor(QPalette::Window, QColor(255, 140, 30));
+    setPalette(frame);
+    setAutoFillBackground(true);
     setWindowIcon(appIcon());
 
     auto* picture = new QLabel(this);
