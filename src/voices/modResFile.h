@@ -13,8 +13,9 @@ QStringList dataFileNames();
 /// The program's private folder for its data files, for the current user.
 QString dataFolder();
 
-/// Writes the five files into folder (created if missing), each replacing a file of that name.
-/// Returns false and sets *error to a plain description when the folder cannot be written.
+/// Writes the five files into folder (created if missing), each replacing a file of that name, with the
+/// bytes carried in the program (resources ":/data/<name>"). Stops at the first file it cannot write and
+/// returns false, with *error set to a plain description that names the folder.
 bool ExtractDataFiles(const QString& folder, QString* error = nullptr);
 
 /// Deletes the five files from folder where they exist.
