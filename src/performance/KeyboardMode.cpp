@@ -24,8 +24,9 @@ KeyboardMode::KeyboardMode(QWidget* window, QPushButton* cmdKeyboard, QAction* m
       mnuPlaykeyboard_(mnuPlaykeyboard),
       statusBar_(statusBar),
       play_(play),
-      tmrDebuggerDblClick_(new QTimer(this)),
-      tmrSetFocus_(new QTimer(this)) {
+      // The timers belong to the window, like its controls.
+      tmrDebuggerDblClick_(new QTimer(window)),
+      tmrSetFocus_(new QTimer(window)) {
     tmrDebuggerDblClick_->setObjectName("tmrDebuggerDblClick");
     tmrDebuggerDblClick_->setInterval(kGuardMs);
     tmrDebuggerDblClick_->setSingleShot(true);  // it stops itself at its first tick
