@@ -8,6 +8,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "performance/DetectableAutoRepeat.h"
+
 namespace keyvora {
 
 namespace {
@@ -44,6 +46,8 @@ KeyboardMode::KeyboardMode(QWidget* window, QPushButton* cmdKeyboard, QAction* m
             mnuPlaykeyboard_Click();
         });
     }
+    // A held key repeats as presses alone, so a repeat never passes for a release.
+    requestDetectableAutoRepeat();
     // One application-wide filter: the toggle's keys and focus, the window's focus, and the releases
     // of playing keys that reach another control.
     qApp->installEventFilter(this);
