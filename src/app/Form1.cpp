@@ -30,6 +30,7 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
 
     buildControls();
     buildMenus();
+    connectPerformance();
     setClientSize(11925, 7680);
 }
 

@@ -9,6 +9,11 @@
 
 #include "app/SharedState.h"
 #include "midi/modAPIMidi.h"
+#include "performance/KeyboardMode.h"
+#include "performance/KeyboardPlay.h"
+#include "performance/MousePlay.h"
+#include "performance/NoteEngine.h"
+#include "performance/RecordingHooks.h"
 
 class QAction;
 class QListWidget;
@@ -79,6 +84,28 @@ private:
     QListWidget* chord_ = nullptr;
     QPushButton* cmdKeyboard_ = nullptr;
     OnScreenKeyboard* keyboard_ = nullptr;
+
+    // ---- Performance: note engine, computer-keyboard play, mouse play (Form1Performance.cpp) ----
+public:
+    /// StartNote, StopNote, PlayMIDINote and StopMIDINote of every note source.
+    NoteEngine& noteEngine() { return *noteEngine_; }
+    KeyboardMode& keyboardMode() { return *keyboardMode_; }
+    KeyboardPlay& keyboardPlay() { return *keyboardPlay_; }
+    MousePlay& mousePlay() { return *mousePlay_; }
+
+private:
+    /// Creates the note engine and the computer-keyboard and mouse play and connects them to the chord
+    /// list, cmdKeyboard, the on-screen keyboard and the menu command mnuPlaykeyboard.
+    void connectPerformance();
+    /// Chord type code of the chord list's selected item (-1 when none is selected).
+    int selectedChordType() const;
+
+    MemoryRecordingSheets recordingSheets_;  ///< until the recorder's sheets are connected
+    std::unique_ptr<NoteEngine> noteEngine_;
+    std::unique_ptr<KeyboardPlay> keyboardPlay_;
+    std::unique_ptr<MousePlay> mousePlay_;
+    std::unique_ptr<KeyboardMode> keyboardMode_;  // declared last: gone before the controls it watches
+    // ---- end of performance ----
 };
 
 }  // namespace keyvora

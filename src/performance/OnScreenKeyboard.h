@@ -1,17 +1,42 @@
 #pragma once
 // The 73 keys touch(0..72) of the on-screen keyboard. They show which notes sound and are played
-// with the mouse; they know nothing about MIDI.
+// with the mouse by gliding; they know nothing about MIDI.
 
 #include <QObject>
+#include <QPoint>
+#include <QPushButton>
 #include <array>
+
+#include "performance/KeyDisplay.h"
 
 class QAbstractButton;
 class QWidget;
 
 namespace keyvora {
 
-/// Creates and places the keys on the main window's client area.
-class OnScreenKeyboard : public QObject {
+/// One piano key: a toggle button whose checked state is its pressed look. The user cannot toggle
+/// it; only the note engine sets its state.
+class PianoKey : public QPushButton {
+    Q_OBJECT
+public:
+    PianoKey(int index, QWidget* parent);
+
+    int index() const { return index_; }
+    bool isBlack() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    int index_;
+};
+
+/// Creates and places the keys on the main window's client area and reports the mouse glide over
+/// them: the press on a key is its enter, moving to another key leaves the old one before entering
+/// the new one, releasing the button over a key drops on it.
+class OnScreenKeyboard : public QObject, public KeyDisplay {
     Q_OBJECT
 public:
     static constexpr int kKeys = 73;
@@ -22,8 +47,30 @@ public:
     /// Moves every key's top edge (twips), lowest index first.
     void setKeysTop(int topTwips);
 
+    bool isDown(int key) const override;
+    void setDown(int key, bool down) override;
+
+    /// Index of the key drawn on top at `pos` (in the parent's coordinates), or -1 where no key is.
+    int keyAt(QPoint pos) const;
+
+signals:
+    /// The glide enters key `key`.
+    void keyEntered(int key);
+    /// The glide leaves key `key`.
+    void keyLeft(int key);
+    /// The mouse button is released over key `key`.
+    void keyDropped(int key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    std::array<QAbstractButton*, kKeys> touch_{};
+    /// Follows the pointer to `key` (-1: away from the keys), leaving the old key first.
+    void glideTo(int key);
+
+    std::array<PianoKey*, kKeys> touch_{};
+    bool gliding_ = false;
+    int glideKey_ = -1;  ///< key under the pointer during a glide, -1 for none
 };
 
 }  // namespace keyvora

@@ -1,0 +1,34 @@
+#pragma once
+// Mouse play on the on-screen keyboard: what a glide's enter, leave and drop on a key do.
+
+#include "app/SharedState.h"
+#include "performance/NoteEngine.h"
+#include "performance/RecordingHooks.h"
+
+namespace keyvora {
+
+/// Starts the note or chord of each key a glide enters and stops the last one started.
+class MousePlay {
+public:
+    MousePlay(SharedState& state, NoteEngine& engine, RecordingSheets& sheets, ChordSelection selectedChord);
+
+    /// The glide enters key `key` (the press itself is the first enter).
+    void touch_Enter(int key);
+    /// The glide leaves key `key`: stops the note of `LastKey`, which a computer key may have changed.
+    void touch_Leave(int key);
+    /// The button is released over key `key`.
+    void touch_DragDrop(int key);
+
+    /// Lets the recorder's own sheets take the recorded rows.
+    void setSheets(RecordingSheets& sheets) { sheets_ = &sheets; }
+
+private:
+    void stopLast(int key);
+
+    SharedState& state_;
+    NoteEngine& engine_;
+    RecordingSheets* sheets_;
+    ChordSelection selectedChord_;
+};
+
+}  // namespace keyvora

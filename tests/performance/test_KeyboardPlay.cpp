@@ -1,0 +1,240 @@
+// Computer-keyboard play without widgets: the key map, held keys with automatic repeat, the chord
+// type of the latest press, and the start and end times recorded while a recording runs.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/qnamespace.h>
+
+#include "performance/EngineRig.h"
+#include "performance/KeyMap.h"
+#include "performance/KeyboardPlay.h"
+#include "performance/MousePlay.h"
+
+namespace keyvora::test {
+namespace {
+
+using Row = MemoryRecordingSheets::Row;
+
+// The keyboard's four rows as typed on a US keyboard, each character followed by the next key index.
+// Qt's key code of these characters is their character code.
+struct MappedKey {
+    char character;
+    int keyIndex;
+};
+
+std::vector<MappedKey> mappedKeys() {
+    std::vector<MappedKey> out;
+    int key = 17;
+    for (char c : std::string("Q2W3E4RT6Y7UI9O0P-[")) out.push_back({c, key++});
+    for (char c : std::string("ZSXDCVGBHNJM,L.;/")) out.push_back({c, key++});
+    return out;
+}
+
+class KeyMapTest : public ::testing::TestWithParam<MappedKey> {};
+
+TEST_P(KeyMapTest, EachKeyPlaysItsOnScreenKey) {
+    EXPECT_EQ(keyIndexForKey(GetParam().character), GetParam().keyIndex);
+    EXPECT_EQ(keyIndexForKey(GetParam().character, /*keypad=*/true), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRows, KeyMapTest, ::testing::ValuesIn(mappedKeys()),
+                         [](const ::testing::TestParamInfo<MappedKey>& info) {
+                             return "key" + std::to_string(info.param.keyIndex);
+                         });
+
+TEST(KeyMap, TheLastKeyOfTheMapIsFiftyTwo) {
+    EXPECT_EQ(mappedKeys().size(), 36u);
+    EXPECT_EQ(mappedKeys().back().keyIndex, 52);
+}
+
+TEST(KeyMap, KeysWhereAPianoHasNoBlackKeyAndOtherKeysPlayNothing) {
+    for (int qtKey : {int(Qt::Key_1), int(Qt::Key_5), int(Qt::Key_8), int(Qt::Key_A), int(Qt::Key_F),
+                      int(Qt::Key_K), int(Qt::Key_Space), int(Qt::Key_F4), int(Qt::Key_Shift),
+                      int(Qt::Key_Exclam), int(Qt::Key_BracketRight), int(Qt::Key_Equal), int(Qt::Key_Return)}) {
+        EXPECT_EQ(keyIndexForKey(qtKey), -1) << qtKey;
+    }
+}
+
+TEST(KeyMap, ShiftedSymbolsPlayTheirUnshiftedKeys) {
+    const std::pair<int, int> cases[] = {
+        {Qt::Key_At, 18},         {Qt::Key_NumberSign, 20}, {Qt::Key_Dollar, 22},    {Qt::Key_AsciiCircum, 25},
+        {Qt::Key_Ampersand, 27},  {Qt::Key_ParenLeft, 30},  {Qt::Key_ParenRight, 32}, {Qt::Key_Underscore, 34},
+        {Qt::Key_BraceLeft, 35},  {Qt::Key_Less, 48},       {Qt::Key_Greater, 50},   {Qt::Key_Colon, 51},
+        {Qt::Key_Question, 52},
+    };
+    for (auto [qtKey, key] : cases) EXPECT_EQ(keyIndexForKey(qtKey), key) << qtKey;
+}
+
+class KeyboardPlayTest : public ::testing::Test, public EngineRig {
+protected:
+    void press(int qtKey, bool toggleDown = true) { play.KeyDown(qtKey, false, toggleDown); }
+    /// An automatic repeat as X delivers it: a release and a press, both marked as repeats.
+    void repeat(int qtKey) {
+        play.KeyUp(qtKey, false, true);
+        play.KeyDown(qtKey, false, true);
+    }
+    void release(int qtKey) { play.KeyUp(qtKey, false, false); }
+
+    int chordCode = -1;
+    MemoryRecordingSheets sheets;
+    KeyboardPlay play{state, engine, sheets, [this] { return chordCode; }};
+};
+
+TEST_F(KeyboardPlayTest, AHeldKeyPlaysOnceAndStopsOnceAtItsRelease) {
+    chordCode = 4;
+    press(Qt::Key_Q);  // key 17, an F: offsets 0, 4, 7
+    for (int i = 0; i < 5; ++i) repeat(Qt::Key_Q);
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(29), noteOn(33), noteOn(36)}));
+    EXPECT_EQ(keys.downKeys(), (std::vector<int>{17, 21, 24}));
+
+    port.clear();
+    release(Qt::Key_Q);
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOff(29), noteOff(33), noteOff(36)}));
+    EXPECT_TRUE(keys.downKeys().empty());
+    EXPECT_EQ(state.ChordType, 4);
+    EXPECT_EQ(state.LastKey, 17);
+}
+
+TEST_F(KeyboardPlayTest, THeldThenReleasedOnBaseTwelve) {
+    press(Qt::Key_T);
+    repeat(Qt::Key_T);
+    release(Qt::Key_T);
+    EXPECT_EQ(sent(), (std::vector<Bytes>{{0x90, 0x24, 0x7F}, {0x80, 0x24, 0x00}}));
+}
+
+TEST_F(KeyboardPlayTest, ARootlessChordRepeatsItsNoteOnsAndStopsOnce) {
+    chordCode = 18;
+    press(Qt::Key_T);  // key 24: offsets 1, 3, -5, -2
+    repeat(Qt::Key_T);
+    repeat(Qt::Key_T);
+    const std::vector<Bytes> chord{noteOn(37), noteOn(39), noteOn(31), noteOn(34)};
+    std::vector<Bytes> expected;
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), chord.begin(), chord.end());
+    EXPECT_EQ(sent(), expected);
+
+    port.clear();
+    release(Qt::Key_T);
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOff(37), noteOff(39), noteOff(31), noteOff(34)}));
+}
+
+TEST_F(KeyboardPlayTest, WithPlayOffAPressSendsNothingButTheReleaseStops) {
+    state.Recording = true;
+    EXPECT_TRUE(play.KeyDown(Qt::Key_T, false, /*toggleDown=*/false));
+    EXPECT_TRUE(sent().empty());
+    EXPECT_FALSE(state.KeyHeld[24]);
+
+    // No note has started yet, so the stop uses ChordType's start value 0, the octave.
+    release(Qt::Key_T);
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOff(36), noteOff(48)}));
+    EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "", 24}, {RecSheet::End, "0", 24}}));
+}
+
+TEST_F(KeyboardPlayTest, UnmappedKeysAreIgnored) {
+    state.Recording = true;
+    for (int qtKey : {int(Qt::Key_1), int(Qt::Key_5), int(Qt::Key_8), int(Qt::Key_A), int(Qt::Key_F),
+                      int(Qt::Key_K)}) {
+        EXPECT_FALSE(play.KeyDown(qtKey, false, true));
+        EXPECT_FALSE(play.KeyUp(qtKey, false, false));
+    }
+    EXPECT_FALSE(play.KeyDown(Qt::Key_2, /*keypad=*/true, true));
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(sheets.rows.empty());
+}
+
+TEST_F(KeyboardPlayTest, AReleaseWithShiftStopsTheKeyPressedWithout) {
+    press(Qt::Key_2);
+    release(Qt::Key_At);
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(30), noteOff(30)}));
+}
+
+TEST_F(KeyboardPlayTest, EitherReleaseUsesTheChordTypeOfTheLatestPress) {
+    chordCode = 4;
+    press(Qt::Key_Q);  // keys 17, 21, 24
+    chordCode = -1;
+    press(Qt::Key_W);  // key 19 alone
+    EXPECT_EQ(state.ChordType, -1);
+    port.clear();
+    release(Qt::Key_Q);
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOff(29)}));
+    EXPECT_EQ(keys.downKeys(), (std::vector<int>{19, 21, 24}));
+
+    // An automatic repeat reads the list again.
+    chordCode = 0;
+    repeat(Qt::Key_W);
+    EXPECT_EQ(state.ChordType, 0);
+}
+
+TEST_F(KeyboardPlayTest, RecordingTakesTheStartAtTheFirstPressAndAddsOneRowPairAtRelease) {
+    state.Recording = true;
+    state.RecordClock = "1.5";
+    press(Qt::Key_Q);
+    state.RecordClock = "1.6";
+    repeat(Qt::Key_Q);
+    state.RecordClock = "2";
+    EXPECT_TRUE(state.KeyHeld[17]);
+    EXPECT_TRUE(sheets.rows.empty());
+    release(Qt::Key_Q);
+    EXPECT_EQ(state.NoteTimes[17][0], "1.5");
+    EXPECT_EQ(state.NoteTimes[17][1], "2");
+    EXPECT_FALSE(state.KeyHeld[17]);
+    EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "1.5", 17}, {RecSheet::End, "2", 17}}));
+}
+
+TEST_F(KeyboardPlayTest, AKeyHeldAcrossTheEndOfARecordingKeepsItsOldStartTime) {
+    state.Recording = true;
+    state.RecordClock = "1";
+    press(Qt::Key_Q);
+    state.Recording = false;
+    release(Qt::Key_Q);
+    EXPECT_TRUE(sheets.rows.empty());
+    EXPECT_TRUE(state.KeyHeld[17]);
+
+    state.Recording = true;
+    state.RecordClock = "0.5";
+    press(Qt::Key_Q);
+    state.RecordClock = "0.7";
+    release(Qt::Key_Q);
+    EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "1", 17}, {RecSheet::End, "0.7", 17}}));
+}
+
+TEST_F(KeyboardPlayTest, NothingIsRecordedWhileNoRecordingRuns) {
+    press(Qt::Key_Q);
+    release(Qt::Key_Q);
+    EXPECT_TRUE(sheets.rows.empty());
+    EXPECT_FALSE(state.KeyHeld[17]);
+    EXPECT_EQ(state.NoteTimes[17][0], "");
+}
+
+// The mouse's glide, on the same engine: a computer key pressed during the glide changes the key the
+// glide's next stop is made for; the recorded rows name the key under the pointer.
+TEST_F(KeyboardPlayTest, AComputerKeyDuringAGlideTakesOverTheGlidesNextStop) {
+    MousePlay mouse(state, engine, sheets, [this] { return chordCode; });
+    state.Recording = true;
+    state.RecordClock = "3";
+    mouse.touch_Enter(24);
+    press(Qt::Key_Q);
+    mouse.touch_Leave(24);
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(36), noteOn(29), noteOff(29)}));
+    EXPECT_EQ(keys.downKeys(), (std::vector<int>{24}));
+    EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "3", 24}, {RecSheet::End, "3", 24}}));
+}
+
+TEST_F(KeyboardPlayTest, EveryEnterTakesAStartTimeAndEveryLeaveOrDropAddsARowPair) {
+    MousePlay mouse(state, engine, sheets, [this] { return chordCode; });
+    state.Recording = true;
+    state.RecordClock = "0.1";
+    mouse.touch_Enter(30);
+    state.RecordClock = "0.2";
+    mouse.touch_Leave(30);
+    mouse.touch_Enter(31);
+    state.RecordClock = "0.3";
+    mouse.touch_DragDrop(31);
+    EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "0.1", 30},
+                                             {RecSheet::End, "0.2", 30},
+                                             {RecSheet::Start, "0.2", 31},
+                                             {RecSheet::End, "0.3", 31}}));
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(42), noteOff(42), noteOn(43), noteOff(43)}));
+}
+
+}  // namespace
+}  // namespace keyvora::test
