@@ -16,15 +16,17 @@ namespace keyvora::testing {
 
 class MainWindowTest : public ::testing::Test {
   protected:
-    MainWindowTest() {
+    MainWindowTest() : form(makeForm()) { form->Form_Load(); }
+
+    /// A new window on this fixture's port and recorders, not yet loaded.
+    std::unique_ptr<Form1> makeForm() {
         Form1::Services services;
         services.port = &port;
         services.pause = [this](int ms) { port.notePause(ms); };
         services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
         services.dataFolder = folder.path();
         services.openUrl = [this](const QUrl& url) { opened.push_back(url.toString()); };
-        form = std::make_unique<Form1>(std::move(services));
-        form->Form_Load();
+        return std::make_unique<Form1>(std::move(services));
     }
 
     RecordingMidiOut port;

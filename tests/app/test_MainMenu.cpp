@@ -90,17 +90,8 @@ std::vector<Menu> expectedMenus() {
 
 class MainMenuTest : public MainWindowTest {
   protected:
-    void SetUp() override {
-        // A fresh window, before the load names the devices.
-        Form1::Services services;
-        services.port = &port;
-        services.pause = [this](int ms) { port.notePause(ms); };
-        services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
-        services.dataFolder = folder.path();
-        services.openUrl = [this](const QUrl& url) { opened.push_back(url.toString()); };
-        fresh = std::make_unique<Form1>(std::move(services));
-    }
-    std::unique_ptr<Form1> fresh;
+    // A fresh window, before the load names the devices.
+    std::unique_ptr<Form1> fresh = makeForm();
 };
 
 TEST_F(MainMenuTest, TheMenuTreeAtLoad) {
