@@ -83,6 +83,7 @@ QWidget* Form1::client() const { return client_; }
 
 void Form1::showMessage(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.setPalette(palette());
     box.exec();
 }
 

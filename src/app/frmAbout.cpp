@@ -60,6 +60,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 
     sysInfo_ = systemSysInfoPlatform([this](const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok, this);
+        box.setPalette(palette());
         box.exec();
     });
     styleControls(this);

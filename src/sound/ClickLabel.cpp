@@ -21,15 +21,17 @@ void ClickLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
 }
 
-void ClickLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    QFont font = this->font();
+QFont ClickLabel::fittingFont(QFont font, const QString& text, int width) {
     int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    while (size > kSmallestPixelSize &&
-           QFontMetrics(font).horizontalAdvance(text()) > contentsRect().width()) {
+    while (size > kSmallestPixelSize && QFontMetrics(font).horizontalAdvance(text) > width) {
         font.setPixelSize(--size);
     }
-    painter.setFont(font);
+    return font;
+}
+
+void ClickLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(fittingFont(font(), text(), contentsRect().width()));
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     painter.drawText(contentsRect(), static_cast<int>(alignment()), text());
 }

@@ -13,6 +13,10 @@ class ClickLabel : public QLabel {
   public:
     explicit ClickLabel(const QString& text, QWidget* parent = nullptr);
 
+    /// The type a caption is drawn in: font itself, or a smaller size of it (down to 8 pixels) when the
+    /// text is wider than width.
+    static QFont fittingFont(QFont font, const QString& text, int width);
+
   signals:
     /// The left mouse button went down on the label.
     void clicked();

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <set>
 
 #include "MainWindowFixture.h"
 #include "app/ClientArea.h"
@@ -181,6 +182,25 @@ TEST_F(MainWindowLayoutTest, SlidersHaveTheirRangesStartValuesAndCaptions) {
                             std::string_view(expected.name) == "VLFilterEqDepth" ||
                             std::string_view(expected.name) == "Panpot";
         EXPECT_EQ(slider->size(), QSize(px(narrow ? 1155 : 1215), px(195)));
+    }
+}
+
+TEST_F(MainWindowLayoutTest, EveryCaptionWithItsValueFitsItsLabelReadably) {
+    // Parameters shown as the plain value reach 127; the others are centred and reach -64.
+    const std::set<std::string_view> plain{
+        "VariationDry",    "ModulationPMod", "ModulationFMod", "ModulationAMod", "VariationReverb",
+        "VariationChorus", "Modulation",     "PortamentoTime", "Velocity",       "PortamentoCtrl",
+        "Reverb",          "Chorus",         "VariationTime"};
+    for (const SliderCase& expected : kSliders) {
+        auto* label = control<ClickLabel>(expected.label);
+        ASSERT_NE(label, nullptr);
+        const QString widest = plain.contains(expected.name) ? " = 127" : " = -64";
+        for (const QString& caption : {QString(expected.caption), QString(expected.caption) + widest}) {
+            const QFont font = ClickLabel::fittingFont(label->font(), caption, label->contentsRect().width());
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(caption), label->contentsRect().width())
+                << caption.toStdString();
+            EXPECT_GE(font.pixelSize(), 9) << caption.toStdString();
+        }
     }
 }
 
