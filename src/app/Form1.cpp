@@ -1,61 +1,118 @@
 #include "app/Form1.h"
 
+#include <QDesktopServices>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QTreeWidget>
+#include <unordered_set>
 
+#include "app/ClientArea.h"
+#include "app/Controls.h"
 #include "app/Pictures.h"
+#include "app/Theme.h"
 #include "app/Twips.h"
+#include "app/ViewModes.h"
 #include "midi/DeviceSelection.h"
 #include "performance/ChordList.h"
 #include "performance/OnScreenKeyboard.h"
+#include "recorder/RecorderPanel.h"
+#include "sound/ClickLabel.h"
+#include "sound/SoundPanel.h"
+#include "voices/VoiceBrowserPanel.h"
 
 namespace keyvora {
+
+namespace {
+constexpr int kStatusBarHeight = 255;
+}  // namespace
 
 Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services_(std::move(services)) {
     setObjectName("Form1");
     setWindowTitle(kAppTitle);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(appIcon());
+    setCursor(pointerCursor());
+    applyTheme(this);
     if (!services_.messageBox) {
         services_.messageBox = [this](const std::string& text) { showMessage(QString::fromStdString(text)); };
     }
+    if (!services_.openUrl) {
+        services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    }
     midi_ = std::make_unique<modAPIMidi>(*services_.port, state_, services_.pause, services_.messageBox);
     deviceSelection_ = std::make_unique<DeviceSelection>(
-        state_, *midi_, [this](int index, bool checked) {
-            if (index >= 0 && index < static_cast<int>(device_.size())) Device(index)->setChecked(checked);
+        state_, *midi_,
+        [this](int index, bool checked) {
+            if (index >= 0 && index < static_cast<int>(menu_.Device.size()))
+                Device(index)->setChecked(checked);
         },
         [this] { ResetOptions(); });
 
     buildControls();
     buildMenus();
     connectPerformance();
-    setClientSize(11925, 7680);
+    stackControls();
+    styleControls(client_);
+
+    ViewModes::Controls moved;
+    moved.ListView1 = voices_->ListView1();
+    moved.cmdKeyboard = cmdKeyboard_;
+    for (int i = 0; i < VoiceBrowserPanel::kOptions; ++i)
+        moved.VoiceOption[static_cast<std::size_t>(i)] = voices_->VoiceOption(i);
+    moved.Preset = preset_;
+    moved.cmdRecord = recorder_->cmdRecord();
+    moved.cmdPlay = recorder_->cmdPlay();
+    moved.cmdSwitchMode = cmdSwitchMode_;
+    std::copy(picHider_.begin(), picHider_.end(), moved.picHider.begin());
+    moved.keyboard = keyboard_;
+    moved.mnuViewSimple = menu_.mnuViewSimple;
+    moved.mnuViewAdvanced = menu_.mnuViewAdvanced;
+    viewModes_ = new ViewModes(
+        moved, state_.ViewMode, [this](int height) { setClientSize(view_mode::kClientWidth, height); }, this);
+    viewModes_->placeAtLoad();
 }
 
 Form1::~Form1() = default;
 
+QWidget* Form1::client() const { return client_; }
+
 void Form1::showMessage(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.setPalette(palette());
     box.exec();
 }
 
 void Form1::setClientSize(int widthTwips, int heightTwips) {
-    client_->setFixedSize(px(widthTwips), px(heightTwips));
-    statusBar_->setGeometry(0, px(heightTwips) - px(255), px(widthTwips), px(255));
-    adjustSize();
-    setFixedSize(sizeHint());
+    const int width = px(widthTwips);
+    const int height = px(heightTwips);
+    client_->setFixedSize(width, height);
+    statusBar_->setGeometry(0, height - px(kStatusBarHeight), width, px(kStatusBarHeight));
+    const int menuHeight = menuBar()->heightForWidth(width);
+    setFixedSize(width, height + (menuHeight > 0 ? menuHeight : menuBar()->sizeHint().height()));
 }
 
 void Form1::buildControls() {
-    client_ = new QWidget(this);
+    client_ = new ClientArea(this);
     client_->setObjectName("client");
     setCentralWidget(client_);
+    std::vector<ClientArea::Frame> frames;
+    for (const GroupFrame& frame : kGroupFrames)
+        frames.push_back({twipsRect(frame.rect), QColor::fromRgb(frame.rgb)});
+    client_->setFrames(std::move(frames));
 
-    statusBar_ = new QStatusBar(client_);
-    statusBar_->setObjectName("StatusBar1");
-    statusBar_->setSizeGripEnabled(false);
+    image1_ = new QLabel(client_);
+    image1_->setObjectName("Image1");
+    image1_->setAlignment(Qt::AlignCenter);
+    image1_->setPixmap(appIcon().pixmap(32, 32));
+    image1_->setGeometry(twipsRect(480, 0, 480, 480));
+
+    sound_ = new SoundPanel(client_);
 
     chord_ = new QListWidget(client_);
     chord_->setObjectName("chord");
@@ -65,12 +122,55 @@ void Form1::buildControls() {
         row->setData(Qt::UserRole, item.code);
     }
 
+    recorder_ = new RecorderPanel(client_);
+
+    for (std::size_t i = 0; i < picHider_.size(); ++i) {
+        picHider_[i] = new CoverPanel(client_);
+        picHider_[i]->setObjectName(QString("picHider(%1)").arg(i));
+    }
+    cmdSwitchMode_ = new WrappingButton("Switch to Advanced Mode", picHider_[0]);
+    cmdSwitchMode_->setObjectName("cmdSwitchMode");
+    cmdSwitchMode_->setAutoDefault(false);
+    cmdSwitchMode_->setProperty(kRoleProperty, "command");
+
+    voices_ = new VoiceBrowserPanel(client_);
+
     cmdKeyboard_ = new QPushButton("Play using computer keyboard", client_);
     cmdKeyboard_->setObjectName("cmdKeyboard");
     cmdKeyboard_->setCheckable(true);
-    cmdKeyboard_->setGeometry(twipsRect(120, 5520, 9315, 735));
+    cmdKeyboard_->setAutoDefault(false);
+    cmdKeyboard_->setProperty(kRoleProperty, "keyboard");
 
     keyboard_ = new OnScreenKeyboard(client_);
+    preset_ = makeToggle(client_, "Preset", "Preset Song");
+
+    statusBar_ = new QStatusBar(client_);
+    statusBar_->setObjectName("StatusBar1");
+    statusBar_->setSizeGripEnabled(false);
+}
+
+void Form1::stackControls() {
+    // Back to front: what is drawn on the window itself, the controls simple mode hides, the cover
+    // panels, then the controls simple mode shows, the recorder's buttons frontmost.
+    QList<QWidget*> order{image1_};
+    for (ClickLabel* label : sound_->labels()) order.append(label);
+    order.append(sound_->controls());
+    order.append(chord_);
+    order.append(recorder_->RecSheetStart());
+    order.append(recorder_->RecSheetEnd());
+    for (auto panel = picHider_.rbegin(); panel != picHider_.rend(); ++panel) order.append(*panel);
+    order.append(statusBar_);
+    order.append(voices_->ListView1());
+    order.append(cmdKeyboard_);
+    for (int i = VoiceBrowserPanel::kOptions - 1; i >= 0; --i) order.append(voices_->VoiceOption(i));
+    // The keys keep the order among themselves that the keyboard gave them (black keys over white).
+    std::unordered_set<QObject*> keys;
+    for (int k = 0; k < OnScreenKeyboard::kKeys; ++k) keys.insert(keyboard_->touch(k));
+    for (QObject* child : client_->children()) {
+        if (keys.contains(child)) order.append(static_cast<QWidget*>(child));
+    }
+    order.append({preset_, recorder_->cmdRecord(), recorder_->cmdPlay()});
+    for (QWidget* widget : order) widget->raise();
 }
 
 // Filled in when the sound controls land; a successful open calls it.

@@ -3,11 +3,14 @@
 // subsystem's class to it. Behaviour lives in the subsystems' classes, not here.
 
 #include <QMainWindow>
+#include <QUrl>
 #include <array>
 #include <functional>
 #include <memory>
 
+#include "app/MainMenu.h"
 #include "app/SharedState.h"
+#include "app/WebLinks.h"
 #include "midi/modAPIMidi.h"
 #include "performance/KeyboardMode.h"
 #include "performance/KeyboardPlay.h"
@@ -16,15 +19,21 @@
 #include "performance/RecordingHooks.h"
 
 class QAction;
+class QLabel;
 class QListWidget;
-class QMenu;
 class QPushButton;
 class QStatusBar;
 
 namespace keyvora {
 
+class ClientArea;
+class CoverPanel;
 class DeviceSelection;
 class OnScreenKeyboard;
+class RecorderPanel;
+class SoundPanel;
+class ViewModes;
+class VoiceBrowserPanel;
 
 /// The program's title, shown in the caption and in every message box.
 inline constexpr const char* kAppTitle = "Keyvora";
@@ -32,14 +41,15 @@ inline constexpr const char* kAppTitle = "Keyvora";
 /// The main window `Form1`.
 class Form1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     /// What the window needs from outside; tests pass recorders and temporary folders.
     struct Services {
         MidiOutPort* port = nullptr;
         PauseFunction pause = sleepPause;
-        MessageBoxFunction messageBox;                 ///< empty: a QMessageBox over this window
-        QString dataFolder;                            ///< where the data files are written
-        std::function<bool()> acquireInstanceLock;     ///< false when another instance runs
+        MessageBoxFunction messageBox;              ///< empty: a QMessageBox over this window
+        QString dataFolder;                         ///< where the data files are written
+        std::function<bool()> acquireInstanceLock;  ///< false when another instance runs
+        std::function<void(const QUrl&)> openUrl;   ///< empty: the user's browser
     };
 
     explicit Form1(Services services, QWidget* parent = nullptr);
@@ -54,22 +64,47 @@ public:
     SharedState& state() { return state_; }
     modAPIMidi& midi() { return *midi_; }
     QStatusBar* StatusBar1() const { return statusBar_; }
-    QAction* Device(int index) const { return device_[static_cast<std::size_t>(index)]; }
     /// The client area (everything below the menu bar).
-    QWidget* client() const { return client_; }
+    QWidget* client() const;
     /// Shows a message box with an OK button and the program's title.
     void showMessage(const QString& text);
+
+    // Menus
+    const MainMenu& menu() const { return menu_; }
+    QAction* Device(int index) const { return menu_.Device[static_cast<std::size_t>(index)]; }
+    QAction* Chn(int channel) const { return menu_.Chn[static_cast<std::size_t>(channel)]; }
+    QAction* Base(int note) const { return menu_.Base(note); }
+
+    // Controls, by subsystem
+    QListWidget* chord() const { return chord_; }
+    QPushButton* cmdKeyboard() const { return cmdKeyboard_; }
+    OnScreenKeyboard* keyboard() const { return keyboard_; }
+    SoundPanel& sound() const { return *sound_; }
+    VoiceBrowserPanel& voices() const { return *voices_; }
+    RecorderPanel& recorder() const { return *recorder_; }
+    QPushButton* Preset() const { return preset_; }
+    QLabel* Image1() const { return image1_; }
+    CoverPanel* picHider(int index) const { return picHider_[static_cast<std::size_t>(index)]; }
+    QPushButton* cmdSwitchMode() const { return cmdSwitchMode_; }
+    ViewModes& viewModes() const { return *viewModes_; }
 
     /// Reset Options: the tone generator and every sound control back to defaults.
     void ResetOptions();
 
-protected:
+    /// Opens one of the maker's web pages in the user's browser (`mnuOnlineHelp`, `mnuwebsite`,
+    /// `mnuSupport`).
+    void openWebLink(WebLink link);
+    /// Shows the About box and waits until it is closed.
+    void About_Click();
+
+  protected:
     /// Form_Unload: closes the device and deletes the data files.
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildControls();
     void buildMenus();
+    void stackControls();
     void setClientSize(int widthTwips, int heightTwips);
 
     Services services_;
@@ -77,13 +112,20 @@ private:
     std::unique_ptr<modAPIMidi> midi_;
     std::unique_ptr<DeviceSelection> deviceSelection_;
 
-    QWidget* client_ = nullptr;
+    ClientArea* client_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
-    std::array<QAction*, 10> device_{};
-    QAction* mnuExit_ = nullptr;
+    MainMenu menu_;
     QListWidget* chord_ = nullptr;
     QPushButton* cmdKeyboard_ = nullptr;
     OnScreenKeyboard* keyboard_ = nullptr;
+    SoundPanel* sound_ = nullptr;
+    VoiceBrowserPanel* voices_ = nullptr;
+    RecorderPanel* recorder_ = nullptr;
+    QPushButton* preset_ = nullptr;
+    QLabel* image1_ = nullptr;
+    std::array<CoverPanel*, 5> picHider_{};
+    QPushButton* cmdSwitchMode_ = nullptr;
+    ViewModes* viewModes_ = nullptr;
 
     // ---- Performance: note engine, computer-keyboard play, mouse play (Form1Performance.cpp) ----
 public:

@@ -49,6 +49,7 @@ void Form1::Form_Load() {
 
     statusBar_->showMessage(
         "Welcome to Keyvora! Press \"Play using computer keyboard\" or F4 to play with the keyboard.");
+    keyboardMode_->startLoadGuard();  // tmrDebuggerDblClick runs once, 10 ms after the load
     state_.MainWindowLoaded = true;
 }
 

@@ -3,8 +3,6 @@
 
 #include <QAction>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 
 #include "app/Form1.h"
@@ -29,21 +27,7 @@ void Form1::connectPerformance() {
     connect(keyboard_, &OnScreenKeyboard::keyLeft, this, [mouse](int key) { mouse->touch_Leave(key); });
     connect(keyboard_, &OnScreenKeyboard::keyDropped, this, [mouse](int key) { mouse->touch_DragDrop(key); });
 
-    // The File menu may already hold the command; otherwise it goes in above Exit.
-    auto* mnuPlaykeyboard = findChild<QAction*>("mnuPlaykeyboard");
-    if (mnuPlaykeyboard == nullptr) {
-        mnuPlaykeyboard = new QAction("&Play using computer keyboard", this);
-        mnuPlaykeyboard->setObjectName("mnuPlaykeyboard");
-        mnuPlaykeyboard->setShortcut(QKeySequence(Qt::Key_F4));
-        mnuPlaykeyboard->setCheckable(true);
-        QMenu* file = findChild<QMenu*>("mnuRecording");
-        if (file == nullptr) file = menuBar()->addMenu("&File");
-        file->insertAction(mnuExit_, mnuPlaykeyboard);
-    }
-
-    keyboardMode_ = std::make_unique<KeyboardMode>(this, cmdKeyboard_, mnuPlaykeyboard, statusBar_, *keyboardPlay_);
-    // The guard timer runs from the load on; the window is built and loaded in one go.
-    keyboardMode_->startLoadGuard();
+    keyboardMode_ = std::make_unique<KeyboardMode>(this, cmdKeyboard_, menu_.mnuPlaykeyboard, statusBar_, *keyboardPlay_);
 }
 
 }  // namespace keyvora

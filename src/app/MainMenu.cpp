@@ -1,37 +1,140 @@
+#include "app/MainMenu.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "app/Form1.h"
+#include "app/WebLinks.h"
+#include "app/frmAbout.h"
 #include "midi/DeviceSelection.h"
 
 namespace keyvora {
 
-void Form1::buildMenus() {
-    QMenu* file = menuBar()->addMenu("&File");
-    file->setObjectName("mnuRecording");
-    mnuExit_ = file->addAction("E&xit");
-    mnuExit_->setObjectName("mnuExit");
-    // Exit ends the program without the window's unload: the device stays open until the process
-    // ends and the data files stay in place.
-    connect(mnuExit_, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+namespace {
 
-    QMenu* devices = menuBar()->addMenu("MIDI Device");
-    devices->setObjectName("MIDI_Device");
-    for (int i = 0; i < static_cast<int>(device_.size()); ++i) {
-        QAction* item = devices->addAction(QString());
-        item->setObjectName(QString("Device(%1)").arg(i));
-        item->setCheckable(true);
+QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption) {
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(name);
+    // The drop-down is a window of its own; it takes the main window's colours and type.
+    menu->setAttribute(Qt::WA_WindowPropagation);
+    return menu;
+}
+
+// Function-key shortcuts act wherever the focus is in the window, also while the menu is closed.
+QAction* addItem(QMenu* menu, const QString& name, const QString& caption, QKeySequence shortcut = {}) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    if (!shortcut.isEmpty()) {
+        item->setShortcut(shortcut);
+        item->setShortcutContext(Qt::WindowShortcut);
+    }
+    return item;
+}
+
+QAction* addCheckItem(QMenu* menu, const QString& name, const QString& caption, bool checked) {
+    QAction* item = addItem(menu, name, caption);
+    item->setCheckable(true);
+    item->setChecked(checked);
+    return item;
+}
+
+QAction* addSeparator(QMenu* menu, const char* name) {
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(name);
+    return separator;
+}
+
+}  // namespace
+
+MainMenu buildMainMenu(QMenuBar* bar) {
+    MainMenu m;
+    m.mnuRecording = addMenu(bar, "mnuRecording", "&File");
+    m.mnuNewRecording = addItem(m.mnuRecording, "mnuNewRecording", "&New Recording", Qt::Key_F1);
+    m.anotherdash2 = addSeparator(m.mnuRecording, "anotherdash2");
+    m.mnuRecordingBegin = addItem(m.mnuRecording, "mnuRecordingBegin", "&Begin Recording", Qt::Key_F5);
+    m.mnuRecordingPlay = addItem(m.mnuRecording, "mnuRecordingPlay", "&Play Recording", Qt::Key_F6);
+    m.dash3 = addSeparator(m.mnuRecording, "dash3");
+    m.mnuRecordingSave = addItem(m.mnuRecording, "mnuRecordingSave", "&Save Recording...", Qt::Key_F2);
+    m.mnuRecordingLoad = addItem(m.mnuRecording, "mnuRecordingLoad", "&Load Recording...", Qt::Key_F3);
+    m.anotherdash = addSeparator(m.mnuRecording, "anotherdash");
+    m.mnuPlaykeyboard =
+        addItem(m.mnuRecording, "mnuPlaykeyboard", "&Play using computer keyboard", Qt::Key_F4);
+    // Its check mark mirrors computer-keyboard play.
+    m.mnuPlaykeyboard->setCheckable(true);
+    m.dashhhh = addSeparator(m.mnuRecording, "dashhhh");
+    m.mnuExit = addItem(m.mnuRecording, "mnuExit", "E&xit");
+
+    m.MIDI_Device = addMenu(bar, "MIDI_Device", "MIDI Device");
+    for (std::size_t i = 0; i < m.Device.size(); ++i) {
+        // Filled in by the load: "MIDI Mapper", then the output devices.
+        QAction* item = addCheckItem(m.MIDI_Device, QString("Device(%1)").arg(i), QString(), false);
         item->setVisible(i == 0);
         item->setEnabled(i == 0);
-        connect(item, &QAction::triggered, this, [this, i] {
+        m.Device[i] = item;
+    }
+
+    m.Base_Note = addMenu(bar, "Base_Note", "Base Note");
+    for (int note : {12, 24, 36}) {
+        m.baseItems[static_cast<std::size_t>(note / 12 - 1)] =
+            addCheckItem(m.Base_Note, QString("Base(%1)").arg(note),
+                         QString("C%1 (%2)").arg(note / 12).arg(note), note == 12);
+    }
+
+    m.Sel_Channel = addMenu(bar, "Sel_Channel", "Channel");
+    for (int channel = 0; channel < static_cast<int>(m.Chn.size()); ++channel) {
+        const QString caption = channel == 9 ? QString("10 (Drum)") : QString::number(channel + 1);
+        m.Chn[static_cast<std::size_t>(channel)] =
+            addCheckItem(m.Sel_Channel, QString("Chn(%1)").arg(channel), caption, channel == 0);
+    }
+
+    m.mnuMode = addMenu(bar, "mnuMode", "&Mode");
+    m.mnuViewSimple = addCheckItem(m.mnuMode, "mnuViewSimple", "&Simple", true);
+    m.mnuViewAdvanced = addCheckItem(m.mnuMode, "mnuViewAdvanced", "&Advanced", false);
+
+    m.Help = addMenu(bar, "Help", "Help");
+    m.mnuOnlineHelp = addItem(m.Help, "mnuOnlineHelp", "&Online Help");
+    m.mnuwebsite = addItem(m.Help, "mnuwebsite", "Visit &Website");
+    m.mnuSupport = addItem(m.Help, "mnuSupport", "&Support");
+    m.dash1 = addSeparator(m.Help, "dash1");
+    m.About = addItem(m.Help, "About", "About");
+    m.Panic = addItem(m.Help, "Panic", "Reset Options");
+    return m;
+}
+
+void Form1::buildMenus() {
+    menu_ = buildMainMenu(menuBar());
+
+    // Exit ends the program without the window's unload: the device stays open until the process
+    // ends and the data files stay in place.
+    connect(menu_.mnuExit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+
+    for (int i = 0; i < static_cast<int>(menu_.Device.size()); ++i) {
+        connect(Device(i), &QAction::triggered, this, [this, i] {
             // A checkable action toggles itself before this runs; Device_Click sets the marks.
             Device(i)->setChecked(!Device(i)->isChecked());
             deviceSelection_->Device_Click(i);
         });
-        device_[static_cast<std::size_t>(i)] = item;
     }
+
+    const auto connectLink = [this](QAction* item, WebLink link) {
+        connect(item, &QAction::triggered, this, [this, link] { openWebLink(link); });
+    };
+    connectLink(menu_.mnuOnlineHelp, WebLink::OnlineHelp);
+    connectLink(menu_.mnuwebsite, WebLink::Website);
+    connectLink(menu_.mnuSupport, WebLink::Support);
+    connect(menu_.About, &QAction::triggered, this, &Form1::About_Click);
+}
+
+void Form1::openWebLink(WebLink link) {
+    // Whether a browser opened the page is not examined: when nothing opens, nothing is reported.
+    services_.openUrl(webLinkUrl(link));
+}
+
+void Form1::About_Click() {
+    frmAbout dialog(this);
+    dialog.exec();
 }
 
 }  // namespace keyvora

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <cmath>
 
 namespace keyvora {
 
@@ -25,7 +26,8 @@ void drawKeys(QPainter& p, const QRectF& rect, int whiteKeys) {
     p.setBrush(QColor(20, 20, 26));
     for (int i = 0; i < whiteKeys - 1; ++i) {
         if (!kBlackAfter[i % 7]) continue;
-        p.drawRoundedRect(QRectF(rect.left() + (i + 0.65) * w, rect.top(), w * 0.7, rect.height() * 0.6), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(rect.left() + (i + 0.65) * w, rect.top(), w * 0.7, rect.height() * 0.6), 1.5,
+                          1.5);
     }
 }
 
@@ -61,29 +63,102 @@ QPixmap splashPicture(QSize size) {
 
 const QPixmap& backgroundPicture() {
     static const QPixmap picture = [] {
-        QPixmap pixmap(1000, 565);
+        constexpr int kWidth = 1000;
+        constexpr int kHeight = 565;
+        QPixmap pixmap(kWidth, kHeight);
         QPainter p(&pixmap);
-        QLinearGradient g(0, 0, 0, 565);
-        g.setColorAt(0, QColor(22, 26, 40));
-        g.setColorAt(1, QColor(8, 10, 16));
-        p.fillRect(pixmap.rect(), g);
+        p.setRenderHint(QPainter::Antialiasing);
+
+        // A deep night-blue panel, darkest at the foot where the keys stand.
+        QLinearGradient panel(0, 0, 0, kHeight);
+        panel.setColorAt(0, QColor(26, 30, 46));
+        panel.setColorAt(0.55, QColor(15, 17, 27));
+        panel.setColorAt(1, QColor(6, 7, 11));
+        p.fillRect(pixmap.rect(), panel);
+
+        // Brushed-metal grain: faint lines every other pixel.
+        for (int y = 0; y < kHeight; y += 2) {
+            p.setPen(QColor(255, 255, 255, (y / 2) % 3 == 0 ? 6 : 3));
+            p.drawLine(0, y, kWidth, y);
+        }
+
+        // A warm glow behind the keyboard and a cool one in the upper corner.
+        QRadialGradient warm(kWidth * 0.5, kHeight * 1.05, kWidth * 0.6);
+        warm.setColorAt(0, QColor(255, 140, 30, 60));
+        warm.setColorAt(1, QColor(255, 140, 30, 0));
+        p.fillRect(pixmap.rect(), warm);
+        QRadialGradient cool(kWidth * 0.9, 0, kWidth * 0.45);
+        cool.setColorAt(0, QColor(80, 140, 255, 34));
+        cool.setColorAt(1, QColor(80, 140, 255, 0));
+        p.fillRect(pixmap.rect(), cool);
+
+        // Slow sound waves drawn across the panel in thin light.
+        for (int wave = 0; wave < 3; ++wave) {
+            QPainterPath path;
+            const qreal base = kHeight * (0.62 + 0.05 * wave);
+            const qreal amplitude = 14.0 - 3.0 * wave;
+            path.moveTo(0, base);
+            for (int x = 0; x <= kWidth; x += 4) {
+                path.lineTo(x, base + amplitude * std::sin(x / (70.0 + 15.0 * wave) + wave * 1.3));
+            }
+            p.setPen(QPen(QColor(255, 170, 80, 26 - 6 * wave), 1.2));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+        }
+
+        // A thin amber rule along the top edge.
+        QLinearGradient rule(0, 0, kWidth, 0);
+        rule.setColorAt(0, QColor(255, 150, 40, 0));
+        rule.setColorAt(0.5, QColor(255, 150, 40, 150));
+        rule.setColorAt(1, QColor(255, 150, 40, 0));
+        p.fillRect(QRect(0, 0, kWidth, 1), rule);
         return pixmap;
     }();
     return picture;
 }
 
 QIcon appIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 32.0, size / 32.0);
+        QLinearGradient body(0, 0, 0, 32);
+        body.setColorAt(0, QColor(255, 184, 80));
+        body.setColorAt(1, QColor(226, 118, 18));
+        p.setBrush(body);
+        p.setPen(QPen(QColor(120, 60, 8), 1));
+        p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 6, 6);
+        drawKeys(p, QRectF(5, 9, 22, 17), 4);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QCursor pointerCursor() {
+    // An arrow in the program's amber with a dark rim, readable on the dark panel and on light lists.
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(255, 140, 30));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-    drawKeys(p, QRectF(5, 8, 22, 18), 4);
-    return QIcon(pixmap);
+    QPainterPath arrow;
+    arrow.moveTo(1, 1);
+    arrow.lineTo(1, 19);
+    arrow.lineTo(5.5, 15);
+    arrow.lineTo(9, 22.5);
+    arrow.lineTo(12, 21);
+    arrow.lineTo(8.5, 13.5);
+    arrow.lineTo(14.5, 13.5);
+    arrow.closeSubpath();
+    QLinearGradient fill(0, 0, 0, 22);
+    fill.setColorAt(0, QColor(255, 200, 110));
+    fill.setColorAt(1, QColor(236, 132, 24));
+    p.setPen(QPen(QColor(20, 14, 6), 1.3));
+    p.setBrush(fill);
+    p.drawPath(arrow);
+    return QCursor(pixmap, 1, 1);
 }
-
-QCursor pointerCursor() { return QCursor(Qt::ArrowCursor); }
 
 }  // namespace keyvora

@@ -1,0 +1,57 @@
+#include "app/ClientArea.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "app/Pictures.h"
+
+namespace keyvora {
+
+namespace {
+// Black, then the picture with its corner at origin (window coordinates of the painted widget's corner
+// taken away), clipped to the widget.
+void paintBackground(QPainter& painter, const QRect& area, const QPoint& origin) {
+    painter.fillRect(area, Qt::black);
+    painter.drawPixmap(origin, backgroundPicture());
+}
+}  // namespace
+
+ClientArea::ClientArea(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void ClientArea::setFrames(std::vector<Frame> frames) {
+    frames_ = std::move(frames);
+    update();
+}
+
+void ClientArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintBackground(painter, rect(), QPoint(0, 0));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const Frame& frame : frames_) {
+        QColor fill = frame.colour;
+        fill.setAlpha(22);
+        painter.setPen(QPen(frame.colour, 1));
+        painter.setBrush(fill);
+        // The outline stays inside the frame's own pixels, so neighbouring frames do not share a line.
+        painter.drawRect(frame.rect.adjusted(0, 0, -1, -1));
+    }
+}
+
+CoverPanel::CoverPanel(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void CoverPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintBackground(painter, rect(), -pos());
+}
+
+void CoverPanel::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void CoverPanel::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void CoverPanel::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void CoverPanel::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+void CoverPanel::wheelEvent(QWheelEvent* event) { event->accept(); }
+
+}  // namespace keyvora

@@ -1,0 +1,16 @@
+#pragma once
+// Keyvora's look: a dark palette, the type and the styles of its controls.
+
+class QWidget;
+
+namespace keyvora {
+
+/// Gives a window Keyvora's palette and type; its controls and menus inherit them.
+void applyTheme(QWidget* window);
+
+/// Gives the controls below root the look of their kind: condensed type for captions, options and
+/// lists, and the toggle style for buttons marked with a role (Controls.h). Buttons without a role,
+/// such as the on-screen keys, keep whatever look their own class gives them.
+void styleControls(QWidget* root);
+
+}  // namespace keyvora

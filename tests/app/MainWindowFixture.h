@@ -1,0 +1,39 @@
+#pragma once
+// A main window on the recording MIDI port, with recorders for message boxes, pauses and web links.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Form1.h"
+#include "midi/RecordingMidiOut.h"
+
+namespace keyvora::testing {
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    MainWindowTest() : form(makeForm()) { form->Form_Load(); }
+
+    /// A new window on this fixture's port and recorders, not yet loaded.
+    std::unique_ptr<Form1> makeForm() {
+        Form1::Services services;
+        services.port = &port;
+        services.pause = [this](int ms) { port.notePause(ms); };
+        services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
+        services.dataFolder = folder.path();
+        services.openUrl = [this](const QUrl& url) { opened.push_back(url.toString()); };
+        return std::make_unique<Form1>(std::move(services));
+    }
+
+    RecordingMidiOut port;
+    QTemporaryDir folder;
+    std::vector<std::string> boxes;
+    std::vector<QString> opened;
+    std::unique_ptr<Form1> form;
+};
+
+}  // namespace keyvora::testing

@@ -1,0 +1,175 @@
+// The two view modes: what moves, what hides, the check marks and the window's size.
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include "MainWindowFixture.h"
+#include "app/ClientArea.h"
+#include "app/Twips.h"
+#include "app/ViewModes.h"
+#include "performance/OnScreenKeyboard.h"
+#include "recorder/RecorderPanel.h"
+#include "sound/SoundPanel.h"
+#include "voices/VoiceBrowserPanel.h"
+
+namespace keyvora {
+namespace {
+
+using testing::MainWindowTest;
+
+// A moved control's place in each layout, as the window is designed (twips).
+struct Place {
+    const char* name;
+    TwipsRect simple;
+    TwipsRect advanced;
+};
+
+const std::vector<Place> kMoved{
+    {"ListView1", {90, 90, 11745, 5385}, {1410, 45, 9135, 4590}},
+    {"cmdKeyboard", {120, 5520, 9315, 735}, {1440, 4560, 8985, 345}},
+    {"VoiceOption(0)", {9570, 5580, 525, 316}, {1410, 5940, 525, 316}},
+    {"VoiceOption(3)", {10080, 5580, 465, 315}, {1920, 5940, 465, 315}},
+    {"VoiceOption(1)", {10545, 5580, 510, 315}, {2385, 5940, 510, 315}},
+    {"VoiceOption(2)", {11040, 5580, 690, 315}, {2880, 5940, 690, 315}},
+    {"Preset", {9500, 6000, 2265, 225}, {225, 435, 945, 225}},
+    {"cmdRecord", {80, 6960, 600, 345}, {3100, 6300, 600, 500}},
+    {"cmdPlay", {750, 6960, 585, 345}, {2630, 6300, 465, 500}},
+};
+
+class ViewModesTest : public MainWindowTest {
+  protected:
+    QWidget* control(const char* name) const {
+        auto* widget = form->client()->findChild<QWidget*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QAction* simpleItem() const { return form->menu().mnuViewSimple; }
+    QAction* advancedItem() const { return form->menu().mnuViewAdvanced; }
+
+    void expectSimpleLayout(int playLeft) const {
+        for (const Place& place : kMoved) {
+            TwipsRect expected = place.simple;
+            if (std::string(place.name) == "cmdPlay") expected.left = playLeft;
+            EXPECT_EQ(control(place.name)->geometry(), twipsRect(expected)) << place.name;
+        }
+        for (int i = 0; i < 5; ++i) EXPECT_FALSE(form->picHider(i)->isHidden()) << i;
+        EXPECT_FALSE(form->cmdSwitchMode()->isHidden());
+        EXPECT_EQ(form->cmdSwitchMode()->parentWidget(), form->picHider(0));
+        EXPECT_EQ(form->cmdSwitchMode()->geometry(), twipsRect(100, 6360, 1215, 495));
+        expectKeysTop(6360);
+        expectClientHeight(7680);
+        EXPECT_TRUE(simpleItem()->isChecked());
+        EXPECT_FALSE(advancedItem()->isChecked());
+        EXPECT_EQ(form->state().ViewMode, "simple");
+    }
+
+    void expectAdvancedLayout() const {
+        for (const Place& place : kMoved) {
+            EXPECT_EQ(control(place.name)->geometry(), twipsRect(place.advanced)) << place.name;
+        }
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(form->picHider(i)->isHidden()) << i;
+        EXPECT_TRUE(form->cmdSwitchMode()->isHidden());
+        expectKeysTop(6840);
+        expectClientHeight(8220);
+        EXPECT_FALSE(simpleItem()->isChecked());
+        EXPECT_TRUE(advancedItem()->isChecked());
+        EXPECT_EQ(form->state().ViewMode, "advanced");
+    }
+
+    void expectKeysTop(int topTwips) const {
+        for (int k = 0; k < OnScreenKeyboard::kKeys; ++k) {
+            ASSERT_EQ(form->keyboard()->touch(k)->y(), px(topTwips)) << "key " << k;
+            // Every key ends above the status bar.
+            EXPECT_LE(form->keyboard()->touch(k)->geometry().bottom(), form->StatusBar1()->y())
+                << "key " << k;
+        }
+    }
+
+    void expectClientHeight(int heightTwips) const {
+        EXPECT_EQ(form->client()->size(), QSize(px(11925), px(heightTwips)));
+        EXPECT_EQ(form->StatusBar1()->geometry(), QRect(0, px(heightTwips) - px(255), px(11925), px(255)));
+        // Fixed size in each mode: the window cannot be resized.
+        EXPECT_EQ(form->minimumSize(), form->maximumSize());
+        EXPECT_EQ(form->size(), form->minimumSize());
+    }
+};
+
+TEST_F(ViewModesTest, TheWindowLoadsInSimpleModeWithPlayAt720) { expectSimpleLayout(720); }
+
+TEST_F(ViewModesTest, SwitchButtonGoesToAdvancedAndTheModeMenuComesBackWithPlayAt750) {
+    const int simpleHeight = form->height();
+    form->cmdSwitchMode()->click();
+    expectAdvancedLayout();
+    // The window grows by exactly the 540 twips the client area gains.
+    EXPECT_EQ(form->height() - simpleHeight, px(8220) - px(7680));
+    EXPECT_EQ(form->width(), px(11925));
+
+    simpleItem()->trigger();
+    expectSimpleLayout(750);
+
+    advancedItem()->trigger();
+    expectAdvancedLayout();
+}
+
+TEST_F(ViewModesTest, TheCurrentModesMenuItemDoesNothing) {
+    simpleItem()->trigger();
+    expectSimpleLayout(720);
+
+    advancedItem()->trigger();
+    advancedItem()->trigger();
+    expectAdvancedLayout();
+}
+
+TEST_F(ViewModesTest, AnUnknownModeChangesNothing) {
+    form->state().ViewMode = "compact";
+    form->viewModes().SwitchMode();
+    EXPECT_EQ(form->state().ViewMode, "compact");
+    EXPECT_TRUE(simpleItem()->isChecked());
+    EXPECT_FALSE(advancedItem()->isChecked());
+    EXPECT_FALSE(form->picHider(0)->isHidden());
+}
+
+TEST_F(ViewModesTest, SwitchingChangesNothingButTheLayout) {
+    form->sound().slider(SoundSlider::Panpot)->setValue(12);
+    form->sound().switchButton(SoundSwitch::Sustain)->setChecked(true);
+    form->chord()->setCurrentRow(5);
+    form->voices().VoiceOption(1)->setChecked(true);
+    form->recorder().cmdRecord()->setChecked(true);
+    form->StatusBar1()->showMessage("Recording: 3.27 seconds elapsed.");
+    form->cmdKeyboard()->setEnabled(false);
+    port.clear();
+
+    form->cmdSwitchMode()->click();
+    simpleItem()->trigger();
+
+    EXPECT_TRUE(port.events().empty());
+    EXPECT_EQ(form->sound().slider(SoundSlider::Panpot)->value(), 12);
+    EXPECT_TRUE(form->sound().switchButton(SoundSwitch::Sustain)->isChecked());
+    EXPECT_EQ(form->chord()->currentRow(), 5);
+    EXPECT_TRUE(form->voices().VoiceOption(1)->isChecked());
+    EXPECT_TRUE(form->recorder().cmdRecord()->isChecked());
+    EXPECT_EQ(form->StatusBar1()->currentMessage(), "Recording: 3.27 seconds elapsed.");
+    EXPECT_FALSE(form->cmdKeyboard()->isEnabled());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ViewModesTest, TheRecordingSheetsStayBehindTheVoiceListInBothModes) {
+    for (int round = 0; round < 2; ++round) {
+        QTreeWidget* list = form->voices().ListView1();
+        for (QWidget* sheet : {static_cast<QWidget*>(form->recorder().RecSheetStart()),
+                               static_cast<QWidget*>(form->recorder().RecSheetEnd())}) {
+            EXPECT_TRUE(list->geometry().contains(sheet->geometry())) << sheet->objectName().toStdString();
+            QWidget* hit = form->client()->childAt(sheet->geometry().center());
+            EXPECT_TRUE(hit == list || list->isAncestorOf(hit)) << sheet->objectName().toStdString();
+        }
+        form->viewModes().SwitchMode();
+    }
+}
+
+}  // namespace
+}  // namespace keyvora
