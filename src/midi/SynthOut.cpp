@@ -106,7 +106,7 @@ public:
             if (detail.empty()) detail = soundFont + " cannot be loaded";
             return midierr::kNoSoundFont;
         }
-        return options.offline ? midierr::kOk : startAudio(detail);
+        return options.offline ? midierr::kOk : startAudio(options.audioDrivers, detail);
     }
 
     MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
@@ -142,24 +142,18 @@ public:
         return fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
     }
 
-    const std::string& audioDriver() const { return audioDriver_; }
-
 private:
-    MidiResult startAudio(std::string& detail) {
-        std::vector<const char*> drivers;
-        if (jackServerRunning()) drivers.push_back("jack");
-        drivers.push_back("pulseaudio");  // also PipeWire's PulseAudio service
-        drivers.push_back("alsa");
-        for (const char* name : drivers) {
-            fluid_settings_setstr(settings_, "audio.driver", name);
+    MidiResult startAudio(const std::vector<std::string>& drivers, std::string& detail) {
+        // "pulseaudio" also reaches PipeWire through its PulseAudio service.
+        const bool jackRuns = jackServerRunning();
+        for (const std::string& name : drivers) {
+            if (name == "jack" && !jackRuns) continue;
             FluidLog::clear();
+            fluid_settings_setstr(settings_, "audio.driver", name.c_str());
             driver_ = new_fluid_audio_driver(settings_, synth_);
-            if (driver_ != nullptr) {
-                audioDriver_ = name;
-                return midierr::kOk;
-            }
+            if (driver_ != nullptr) return midierr::kOk;
+            detail = FluidLog::take();
         }
-        detail = FluidLog::take();
         return midierr::kNoAudioOutput;
     }
 
@@ -184,7 +178,6 @@ private:
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
-    std::string audioDriver_;
     std::string failureDetail_;
 };
 
@@ -234,7 +227,5 @@ MidiResult SynthOut::open(int index, std::unique_ptr<OutputConnection>& connecti
 bool SynthOut::render(float* left, float* right, int frames) {
     return engine_ != nullptr && engine_->render(left, right, frames);
 }
-
-std::string SynthOut::audioDriver() const { return engine_ != nullptr ? engine_->audioDriver() : std::string(); }
 
 }  // namespace keyvora

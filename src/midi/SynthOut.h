@@ -3,6 +3,7 @@
 // SoundFont through JACK, PulseAudio (or PipeWire's PulseAudio service) or ALSA.
 
 #include <string>
+#include <vector>
 
 #include "midi/OutputBackend.h"
 
@@ -18,6 +19,8 @@ public:
         std::string soundFontFolder = "/usr/share/sounds/sf2";  ///< searched with findSoundFont
         std::string soundFontFile;  ///< loaded instead of searching the folder, when set
         bool offline = false;       ///< no audio output: the sound is only made by render()
+        /// FluidSynth's audio outputs, tried in this order; "jack" only while a JACK server runs.
+        std::vector<std::string> audioDrivers = {"jack", "pulseaudio", "alsa"};
         double sampleRate = 48000;  ///< rate of render(); an audio output brings its own
     };
 
@@ -34,8 +37,6 @@ public:
 
     /// Renders frames of stereo sound from the open offline synthesizer; false when there is none.
     bool render(float* left, float* right, int frames);
-    /// The audio output in use ("jack", "pulseaudio" or "alsa"); empty when closed or offline.
-    std::string audioDriver() const;
 
 private:
     friend class SynthEngine;

@@ -13,6 +13,9 @@ namespace keyvora::test {
 class FakeBackend : public OutputBackend {
 public:
     explicit FakeBackend(std::vector<std::string> names = {}) : names_(std::move(names)) {}
+    ~FakeBackend() override {
+        if (lifeLog != nullptr) lifeLog->push_back("backend gone");
+    }
 
     int deviceCount() override { return static_cast<int>(names_.size()); }
     std::string productName(int index) override {
@@ -33,12 +36,16 @@ public:
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
     int opened = 0;
     int closed = 0;
+    std::vector<std::string>* lifeLog = nullptr;  ///< notes "closed" and "backend gone", which outlive us
 
 private:
     class Connection : public OutputConnection {
     public:
         Connection(FakeBackend& backend, int index) : backend_(backend), index_(index) {}
-        ~Connection() override { ++backend_.closed; }
+        ~Connection() override {
+            ++backend_.closed;
+            if (backend_.lifeLog != nullptr) backend_.lifeLog->push_back("closed");
+        }
         MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
             if (backend_.sendFailure != midierr::kOk) return backend_.sendFailure;
             backend_.sent.emplace_back(index_, std::vector<std::uint8_t>(bytes, bytes + size));

@@ -18,6 +18,8 @@ struct NameCase {
     std::string shown;
 };
 
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.what; }
+
 class CutNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(CutNameTest, KeepsAtMost31BytesAndWholeCharacters) {
@@ -51,6 +53,8 @@ struct SoundFontCase {
     std::vector<std::string> files;
     std::string chosen;  // empty: none
 };
+
+void PrintTo(const SoundFontCase& c, std::ostream* out) { *out << c.what; }
 
 class FindSoundFontTest : public ::testing::TestWithParam<SoundFontCase> {};
 

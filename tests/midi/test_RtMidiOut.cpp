@@ -84,15 +84,16 @@ TEST_F(JackDeviceTest, OpensTheListedPortAndSendsEveryMessageByteForByte) {
     midi.SendPitchBend(0, 64, 15);
     midi.SendSysEx(reverbType);
 
+    // Closing at once still delivers everything sent before.
+    EXPECT_EQ(port->close(state.MidiOutHandle), midierr::kOk);
+    EXPECT_TRUE(second.connections().empty());
+
     const std::vector<MidiBytes> expected = {xgSystemOn,         {0xB0, 0x07, 0x64}, {0xC9, 0x05},
                                              {0x90, 0x3C, 0x7F}, {0x80, 0x3C, 0x00}, {0xEF, 0x00, 0x40},
                                              reverbType};
     EXPECT_EQ(second.waitForMessages(expected.size()), expected);
     EXPECT_TRUE(first.waitForMessages(0).empty());
     EXPECT_TRUE(boxes.empty());
-
-    EXPECT_EQ(port->close(state.MidiOutHandle), midierr::kOk);
-    EXPECT_TRUE(second.connections().empty());
 }
 
 TEST_F(JackDeviceTest, ResetStopsTheHeldNoteAndReleasesEveryPedal) {

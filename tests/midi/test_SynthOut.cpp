@@ -95,6 +95,8 @@ struct PitchCase {
     double hertz;
 };
 
+void PrintTo(const PitchCase& c, std::ostream* out) { *out << "note " << c.note; }
+
 class SynthPitchTest : public SynthTest, public ::testing::WithParamInterface<PitchCase> {};
 
 TEST_P(SynthPitchTest, ANoteSoundsAtItsPitch) {
@@ -170,6 +172,18 @@ TEST(SynthOpen, WithoutASoundFontItFailsAndSaysWhere) {
     EXPECT_EQ(port.open(handle, kMidiMapper), midierr::kNoSoundFont);
     EXPECT_EQ(handle, 0u);
     EXPECT_NE(port.errorText(midierr::kNoSoundFont).find(options.soundFontFolder), std::string::npos);
+}
+
+TEST(SynthOpen, WithoutAnAudioOutputItFailsAndLeavesTheHandle) {
+    SynthOut::Options options;
+    options.audioDrivers = {"no-such-output"};
+    SystemMidiOut port(std::make_unique<SynthOut>(options), std::make_unique<test::FakeBackend>());
+    MidiOutHandle handle = 0x55;
+    const MidiResult result = port.open(handle, kMidiMapper);
+    EXPECT_EQ(result, midierr::kNoAudioOutput);
+    EXPECT_EQ(handle, 0x55u);
+    // FluidSynth's own words name the output that failed.
+    EXPECT_NE(port.errorText(result).find("'no-such-output'"), std::string::npos) << port.errorText(result);
 }
 
 TEST(SynthOpen, AFileThatIsNoSoundFontFailsQuietly) {

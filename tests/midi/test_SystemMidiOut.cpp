@@ -91,18 +91,22 @@ TEST_F(SystemMidiOutTest, AnOpenDeviceIsAllocatedUntilClosed) {
     EXPECT_EQ(port->shortMessage(first, packShortMessage(0xB0, 7, 0)), midierr::kInvalidHandle);
 }
 
-TEST_F(SystemMidiOutTest, DestroyingThePortClosesWhatIsOpen) {
+TEST_F(SystemMidiOutTest, DestroyingThePortClosesWhatIsOpenBeforeTheBackendsGo) {
     openDevice(kMidiMapper);
     openDevice(0);
+    std::vector<std::string> lifeLog;
+    mapper->lifeLog = &lifeLog;
+    devices->lifeLog = &lifeLog;
     port.reset();
-    EXPECT_EQ(mapper->closed, 1);
-    EXPECT_EQ(devices->closed, 1);
+    EXPECT_EQ(lifeLog, (std::vector<std::string>{"closed", "closed", "backend gone", "backend gone"}));
 }
 
 struct HandleCase {
     const char* what;
     std::function<MidiResult(MidiOutPort&, MidiOutHandle, MidiHeader&)> call;
 };
+
+void PrintTo(const HandleCase& c, std::ostream* out) { *out << c.what; }
 
 class ClosedHandleTest : public SystemMidiOutTest, public ::testing::WithParamInterface<HandleCase> {};
 
@@ -223,6 +227,8 @@ struct UnpackCase {
     Bytes bytes;
 };
 
+void PrintTo(const UnpackCase& c, std::ostream* out) { *out << c.what; }
+
 class UnpackTest : public SystemMidiOutTest, public ::testing::WithParamInterface<UnpackCase> {};
 
 TEST_P(UnpackTest, SendsTheBytesTheStatusCallsFor) {
@@ -260,12 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- reset ---
 
-Bytes pedalsOff(std::uint8_t channel, std::uint8_t pedal) { return {std::uint8_t(0xB0 | channel), pedal, 0}; }
-
+/// Sustain, sostenuto and soft pedal released, channel by channel.
 std::vector<Bytes> allPedalsOff() {
     std::vector<Bytes> messages;
     for (std::uint8_t channel = 0; channel < 16; ++channel) {
-        for (std::uint8_t pedal : {64, 66, 67}) messages.push_back(pedalsOff(channel, pedal));
+        for (std::uint8_t pedal : {64, 66, 67}) messages.push_back({std::uint8_t(0xB0 | channel), pedal, 0});
     }
     return messages;
 }
