@@ -2,6 +2,8 @@
 
 #include <jack/jack.h>
 
+#include <thread>
+
 namespace keyvora {
 
 namespace {
@@ -51,6 +53,18 @@ std::vector<std::string> JackProbe::connections(const std::string& portName) con
     for (const char** name = connected; *name != nullptr; ++name) names.emplace_back(*name);
     jack_free(static_cast<void*>(connected));
     return names;
+}
+
+bool JackProbe::waitForCycles(int cycles, std::chrono::milliseconds timeout) const {
+    if (client_ == nullptr) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const jack_nframes_t start = jack_last_frame_time(client_);
+    const jack_nframes_t frames = static_cast<jack_nframes_t>(cycles) * jack_get_buffer_size(client_);
+    while (jack_last_frame_time(client_) - start < frames) {  // unsigned: right across the wrap as well
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 bool jackServerRunning() { return JackProbe().connected(); }

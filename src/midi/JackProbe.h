@@ -2,6 +2,7 @@
 // Questions to the running JACK server, asked through a short-lived client that keeps libjack quiet
 // when no server runs.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     bool connected() const { return client_ != nullptr; }
     /// Full names of the ports connected to the port of that full name; empty when there is none.
     std::vector<std::string> connections(const std::string& portName) const;
+    /// Waits until the server has begun `cycles` more process cycles; false when the timeout passed first.
+    bool waitForCycles(int cycles, std::chrono::milliseconds timeout) const;
 
 private:
     _jack_client* client_ = nullptr;

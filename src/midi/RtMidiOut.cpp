@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 #include "midi/JackProbe.h"
 
@@ -13,6 +15,11 @@ namespace keyvora {
 namespace {
 
 constexpr const char* kOurPortName = "out";
+// Longest wait for JACK to show a connection: many process cycles, even on a loaded machine.
+constexpr auto kConnectionWait = std::chrono::seconds(3);
+// Before a JACK port closes: whole process cycles to let pass, and the longest wait for them.
+constexpr int kFlushCycles = 4;
+constexpr auto kFlushWait = std::chrono::milliseconds(500);
 
 RtMidi::Api apiOf(bool jack) { return jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }
 
@@ -81,7 +88,15 @@ std::unique_ptr<::RtMidiOut> makeClient(RtMidi::Api api, const std::string& clie
 /// One opened system port: our client with its output port connected to the device's port.
 class RtMidiConnection : public OutputConnection {
 public:
+    ~RtMidiConnection() override {
+        // RtMidi hands JACK the messages in its process callback; closing waits for one callback, which
+        // may have looked for messages just before the last ones were sent. A few whole cycles first make
+        // sure that what was sent goes out (a note-off sent just before closing must not be lost).
+        if (client_ && api_ == RtMidi::UNIX_JACK) JackProbe().waitForCycles(kFlushCycles, kFlushWait);
+    }
+
     MidiResult open(RtMidi::Api api, const std::string& clientName, const std::string& systemName) {
+        api_ = api;
         client_ = makeClient(api, clientName, errors_);
         if (!client_) return creationResult(errors_.type);
         // Look the port up again: ports that came or went since the listing shift the numbers.
@@ -107,9 +122,24 @@ public:
     std::string failureDetail() const override { return errors_.failed ? errors_.text : std::string(); }
 
 private:
-    RtMidiErrors errors_;  // declared first: the client reports into it until the client is gone
+    RtMidi::Api api_ = RtMidi::UNSPECIFIED;
+    RtMidiErrors errors_;  // declared before the client: it reports into it until it is gone
     std::unique_ptr<::RtMidiOut> client_;
 };
+
+/// RtMidi does not report a refused JACK connection, so the server is asked whether one of our client's
+/// ports feeds the device's port. JACK shows a new connection from its next process cycle on: a missing
+/// one is looked for again for a while.
+bool jackConnected(const JackProbe& probe, const std::string& portName, const std::string& clientName) {
+    const auto deadline = std::chrono::steady_clock::now() + kConnectionWait;
+    while (true) {
+        for (const std::string& peer : probe.connections(portName)) {
+            if (peer.rfind(clientName, 0) == 0) return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 
 }  // namespace
 
@@ -188,16 +218,9 @@ MidiResult RtMidiOut::openPort(const Port& port, std::unique_ptr<OutputConnectio
         failureDetail_ = opened->failureDetail();
         return result;
     }
-    if (jack) {
-        // RtMidi does not report a refused JACK connection; ask the server whether ours is there.
-        bool ours = false;
-        for (const std::string& peer : probe->connections(port.systemName)) {
-            ours = ours || peer.rfind(options_.clientName, 0) == 0;
-        }
-        if (!ours) {
-            failureDetail_ = "JACK did not connect " + options_.clientName + " to " + port.systemName + ".";
-            return midierr::kError;
-        }
+    if (jack && !jackConnected(*probe, port.systemName, options_.clientName)) {
+        failureDetail_ = "JACK did not connect " + options_.clientName + " to " + port.systemName;
+        return midierr::kError;
     }
     connection = std::move(opened);
     return midierr::kOk;

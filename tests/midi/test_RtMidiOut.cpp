@@ -71,8 +71,8 @@ TEST_F(JackDeviceTest, OpensTheListedPortAndSendsEveryMessageByteForByte) {
     JackMidiRecorder first("First Recorder");
     JackMidiRecorder second("Second Recorder");
     openRecorder(second);
-    EXPECT_EQ(second.connections(), std::vector<std::string>{"Keyvora MIDI:out"});
-    EXPECT_TRUE(first.connections().empty());
+    EXPECT_EQ(second.connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
+    EXPECT_TRUE(first.connections(0).empty());
 
     const ByteString xgSystemOn = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
     const ByteString reverbType = {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x00, 0x01, 0x10, 0xF7};
@@ -86,7 +86,7 @@ TEST_F(JackDeviceTest, OpensTheListedPortAndSendsEveryMessageByteForByte) {
 
     // Closing at once still delivers everything sent before.
     EXPECT_EQ(port->close(state.MidiOutHandle), midierr::kOk);
-    EXPECT_TRUE(second.connections().empty());
+    EXPECT_TRUE(second.connections(0).empty());
 
     const std::vector<MidiBytes> expected = {xgSystemOn,         {0xB0, 0x07, 0x64}, {0xC9, 0x05},
                                              {0x90, 0x3C, 0x7F}, {0x80, 0x3C, 0x00}, {0xEF, 0x00, 0x40},

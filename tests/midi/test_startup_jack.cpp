@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 #include "app/Form1.h"
 #include "midi/SystemMidiOut.h"
@@ -88,8 +90,8 @@ TEST_F(StartupJackTest, OpensTheYamahaPortListedInTheDeviceMenu) {
     ASSERT_EQ(checked.size(), 1u);
     EXPECT_EQ(form->Device(checked[0])->text(), "Yamaha XG Recorder:midi_in");
     EXPECT_EQ(form->state().CurrentDeviceId, checked[0] - 1);
-    EXPECT_EQ(yamaha.connections(), std::vector<std::string>{"Keyvora MIDI:out"});
-    EXPECT_TRUE(other.connections().empty());
+    EXPECT_EQ(yamaha.connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
+    EXPECT_TRUE(other.connections(0).empty());
     EXPECT_TRUE(jackPorts("^Keyvora:").names.empty()) << "the built-in synthesizer stays closed";
 }
 
@@ -100,7 +102,12 @@ TEST_F(StartupJackTest, WithoutAYamahaPortTheBuiltInSynthesizerPlaysIntoJack) {
     EXPECT_EQ(checkedItems(), std::vector<int>{0});
     EXPECT_EQ(form->Device(0)->text(), "MIDI Mapper");
     EXPECT_EQ(form->state().CurrentDeviceId, kMidiMapper);
-    const JackPorts synth = jackPorts("^Keyvora:");
+    // JACK shows new connections from its next process cycle on.
+    JackPorts synth = jackPorts("^Keyvora:");
+    for (int tries = 0; tries < 500 && synth.connections.size() < 2; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        synth = jackPorts("^Keyvora:");
+    }
     EXPECT_EQ(synth.names, (std::vector<std::string>{"Keyvora:left", "Keyvora:right"}));
     EXPECT_EQ(synth.connections, (std::vector<std::string>{"system:playback_1", "system:playback_2"}));
 }

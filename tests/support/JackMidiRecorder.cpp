@@ -9,6 +9,8 @@ namespace keyvora::test {
 namespace {
 
 constexpr std::size_t kRingSize = 1 << 16;
+// JACK shows a port that comes or goes from its next process cycle on; a loaded machine may take long.
+constexpr auto kGraphWait = std::chrono::seconds(10);
 constexpr auto kPoll = std::chrono::milliseconds(2);
 // Enough for several 256-frame periods at 48 kHz: whatever was sent with the awaited messages is in.
 constexpr auto kSettle = std::chrono::milliseconds(40);
@@ -23,7 +25,26 @@ JackMidiRecorder::JackMidiRecorder(const std::string& clientName, const std::str
     jack_port_t* port = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     if (port == nullptr || jack_set_process_callback(client_, &JackMidiRecorder::process, this) != 0) return;
     port_ = port;  // the process callback reads port_ only from here on
-    if (jack_activate(client_) != 0) port_ = nullptr;
+    if (jack_activate(client_) != 0) {
+        port_ = nullptr;
+        return;
+    }
+    // Other clients list the port only once JACK shows it.
+    if (!waitForListing(jack_port_name(port_), true)) port_ = nullptr;
+}
+
+bool JackMidiRecorder::waitForListing(const std::string& name, bool listed) const {
+    const auto deadline = std::chrono::steady_clock::now() + kGraphWait;
+    while (true) {
+        bool found = false;
+        if (const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, 0)) {
+            for (const char** port = ports; *port != nullptr; ++port) found = found || name == *port;
+            jack_free(static_cast<void*>(ports));
+        }
+        if (found == listed) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kPoll);
+    }
 }
 
 JackMidiRecorder::~JackMidiRecorder() {
@@ -33,9 +54,16 @@ JackMidiRecorder::~JackMidiRecorder() {
 
 void JackMidiRecorder::close() {
     if (client_ == nullptr) return;
-    jack_client_close(client_);  // stops the process thread first
+    if (port_ != nullptr) {
+        // The port goes first, and is waited for, so that it is no longer listed when close returns.
+        const std::string name = portName();
+        jack_deactivate(client_);  // no process callback from here on
+        jack_port_unregister(client_, port_);
+        port_ = nullptr;
+        waitForListing(name, false);
+    }
+    jack_client_close(client_);
     client_ = nullptr;
-    port_ = nullptr;
 }
 
 int JackMidiRecorder::process(jack_nframes_t frames, void* self) {
@@ -80,13 +108,18 @@ std::vector<MidiBytes> JackMidiRecorder::waitForMessages(std::size_t count, std:
 
 std::string JackMidiRecorder::portName() const { return port_ != nullptr ? jack_port_name(port_) : std::string(); }
 
-std::vector<std::string> JackMidiRecorder::connections() const {
+std::vector<std::string> JackMidiRecorder::connections(std::size_t count, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::vector<std::string> names;
-    if (port_ == nullptr) return names;
-    const char** connected = jack_port_get_connections(port_);
-    if (connected == nullptr) return names;
-    for (const char** name = connected; *name != nullptr; ++name) names.emplace_back(*name);
-    jack_free(static_cast<void*>(connected));
+    while (port_ != nullptr) {
+        names.clear();
+        if (const char** connected = jack_port_get_connections(port_)) {
+            for (const char** name = connected; *name != nullptr; ++name) names.emplace_back(*name);
+            jack_free(static_cast<void*>(connected));
+        }
+        if (names.size() == count || std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(kPoll);
+    }
     return names;
 }
 
