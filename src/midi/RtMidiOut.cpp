@@ -109,7 +109,7 @@ public:
             return client_->isPortOpen() ? midierr::kOk : midierr::kError;
         }
         errors_.clear();
-        RtMidiErrors::record(RtMidiError::INVALID_DEVICE, "The port " + systemName + " is gone.", &errors_);
+        RtMidiErrors::record(RtMidiError::INVALID_DEVICE, "the port " + systemName + " is gone", &errors_);
         return midierr::kBadDeviceId;
     }
 
