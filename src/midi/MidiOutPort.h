@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace keyvora {
 
@@ -35,6 +36,12 @@ inline constexpr MidiResult kSynthFailed = 102;   // built-in synthesizer could 
 
 /// Plain-words description of a result code, as the error box shows it.
 std::string describeMidiResult(MidiResult result);
+
+/// Unpacks a short message into its status and data bytes: three bytes for note, key pressure, control
+/// change and pitch bend; two for program change and channel pressure; one to three for system messages
+/// (F1 and F3 two, F2 three, the rest one). Empty when bits 0-7 hold no status byte, or hold F0 or F7,
+/// which only long messages carry.
+std::vector<std::uint8_t> unpackShortMessage(std::uint32_t packed);
 
 /// A system-exclusive message handed to the port, with the fields the long-message steps use.
 struct MidiHeader {
@@ -69,6 +76,9 @@ public:
     /// Sends a packed short message: status in bits 0-7, data 1 in bits 8-15, data 2 in bits 16-23.
     virtual MidiResult shortMessage(MidiOutHandle handle, std::uint32_t packed) = 0;
     /// Silences every sounding note on all 16 channels and releases held pedals.
+    /// The system port sends exactly: a note-off (8n kk 00) for each note it has started and not yet
+    /// stopped, channels 0-15 and notes 0-127 in ascending order, then on every channel n = 0..15
+    /// Bn 40 00, Bn 42 00, Bn 43 00 (sustain, sostenuto and soft pedal released).
     virtual MidiResult reset(MidiOutHandle handle) = 0;
     virtual MidiResult prepareHeader(MidiOutHandle handle, MidiHeader& header) = 0;
     virtual MidiResult longMessage(MidiOutHandle handle, MidiHeader& header) = 0;

@@ -4,15 +4,6 @@
 
 namespace keyvora {
 
-std::vector<std::uint8_t> unpackShortMessage(std::uint32_t packed) {
-    const auto status = static_cast<std::uint8_t>(packed & 0xFF);
-    const auto data1 = static_cast<std::uint8_t>((packed >> 8) & 0xFF);
-    const auto data2 = static_cast<std::uint8_t>((packed >> 16) & 0xFF);
-    const std::uint8_t kind = status & 0xF0;
-    if (kind == 0xC0 || kind == 0xD0) return {status, data1};
-    return {status, data1, data2};
-}
-
 RecordingMidiOut::RecordingMidiOut(std::vector<std::string> deviceNames) : names_(std::move(deviceNames)) {}
 
 void RecordingMidiOut::notePause(int milliseconds) {

@@ -64,7 +64,4 @@ private:
     MidiOutHandle nextHandle_ = 0x100;
 };
 
-/// Unpacks a short message into its status and data bytes (two or three bytes, by status).
-std::vector<std::uint8_t> unpackShortMessage(std::uint32_t packed);
-
 }  // namespace keyvora

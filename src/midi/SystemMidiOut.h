@@ -2,11 +2,69 @@
 // The port the program uses: the built-in synthesizer as device -1 ("MIDI Mapper") and the system's
 // MIDI outputs (ALSA sequencer, JACK) as devices 0, 1, ...
 
+#include <array>
+#include <bitset>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "midi/MidiOutPort.h"
+#include "midi/OutputBackend.h"
 
 namespace keyvora {
+
+/// The notes a device has been told to start and not yet to stop, learnt from the messages sent to it.
+class SoundingNotes {
+public:
+    /// Notes a message that went out: note-on with velocity > 0 starts, note-off or velocity 0 stops.
+    void track(const std::uint8_t* bytes, std::size_t size);
+    /// The messages reset sends: note-offs for the sounding notes, then the pedals released on every channel.
+    std::vector<std::vector<std::uint8_t>> releaseMessages() const;
+    void clear();
+
+private:
+    std::array<std::bitset<128>, 16> sounding_{};
+};
+
+/// The program's output port over two backends: the built-in synthesizer (its device 0 is id -1) and the
+/// system's MIDI outputs (ids 0, 1, ...). Keeps the handles, the header flags and the sounding notes.
+class SystemMidiOut : public MidiOutPort {
+public:
+    SystemMidiOut(std::unique_ptr<OutputBackend> mapper, std::unique_ptr<OutputBackend> devices);
+    ~SystemMidiOut() override;
+
+    int deviceCount() override;
+    std::string productName(int deviceId) override;
+    MidiResult open(MidiOutHandle& handle, int deviceId) override;
+    MidiResult close(MidiOutHandle handle) override;
+    MidiResult shortMessage(MidiOutHandle handle, std::uint32_t packed) override;
+    MidiResult reset(MidiOutHandle handle) override;
+    MidiResult prepareHeader(MidiOutHandle handle, MidiHeader& header) override;
+    MidiResult longMessage(MidiOutHandle handle, MidiHeader& header) override;
+    MidiResult unprepareHeader(MidiOutHandle handle, MidiHeader& header) override;
+    /// The shared description, followed by the MIDI system's own words when the last failure had some.
+    std::string errorText(MidiResult result) override;
+
+private:
+    struct Session {
+        int deviceId = 0;
+        std::unique_ptr<OutputConnection> connection;
+        SoundingNotes notes;
+    };
+
+    Session* find(MidiOutHandle handle);
+    /// Remembers the result of a call and the backend's words about it, for errorText.
+    MidiResult finish(MidiResult result, std::string detail = {});
+    MidiResult send(Session& session, const std::vector<std::uint8_t>& bytes);
+
+    // Declared before the sessions so that every connection is closed before its backend goes.
+    std::unique_ptr<OutputBackend> mapper_;
+    std::unique_ptr<OutputBackend> devices_;
+    std::map<MidiOutHandle, Session> sessions_;
+    MidiOutHandle nextHandle_ = 1;
+    MidiResult lastFailure_ = midierr::kOk;
+    std::string lastFailureDetail_;
+};
 
 /// Creates the program's output port over the built-in synthesizer and the system's MIDI outputs.
 std::unique_ptr<MidiOutPort> createSystemMidiOut();

@@ -1,0 +1,231 @@
+#include "midi/SynthOut.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "midi/JackProbe.h"
+
+namespace keyvora {
+
+namespace {
+
+constexpr const char* kClientName = "Keyvora";
+
+/// FluidSynth's log is process-wide. Warnings and chatter are dropped; the latest error is kept so that
+/// a failed open can name its cause.
+class FluidLog {
+public:
+    static void install() {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            fluid_set_log_function(FLUID_PANIC, &FluidLog::keep, nullptr);
+            fluid_set_log_function(FLUID_ERR, &FluidLog::keep, nullptr);
+            fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+            fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+            fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+        });
+    }
+    static void clear() { take(); }
+    /// The latest error since the last clear; empty when there was none.
+    static std::string take() {
+        std::lock_guard lock(mutex());
+        return std::exchange(latest(), std::string());
+    }
+
+private:
+    // Errors also come from the audio thread.
+    static void keep(int /*level*/, const char* message, void* /*data*/) {
+        std::lock_guard lock(mutex());
+        latest() = message != nullptr ? message : "";
+    }
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::string& latest() {
+        static std::string text;
+        return text;
+    }
+};
+
+/// XG System On (43 1n 4C 00 00 7E 00) or XG All Parameter Reset (... 7F 00), without F0 and F7;
+/// n is the device number, and the built-in synthesizer answers to every one.
+bool isXgReset(const std::uint8_t* payload, std::size_t size) {
+    return size == 7 && payload[0] == 0x43 && (payload[1] & 0xF0) == 0x10 && payload[2] == 0x4C &&
+           payload[3] == 0x00 && payload[4] == 0x00 && (payload[5] == 0x7E || payload[5] == 0x7F) &&
+           payload[6] == 0x00;
+}
+
+}  // namespace
+
+/// The open synthesizer: FluidSynth's settings, synthesizer and audio output.
+class SynthEngine : public OutputConnection {
+public:
+    explicit SynthEngine(SynthOut& owner) : owner_(owner) { owner_.engine_ = this; }
+
+    ~SynthEngine() override {
+        // The audio output goes first: it stops the audio thread that reads the synthesizer.
+        if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
+        if (synth_ != nullptr) delete_fluid_synth(synth_);
+        if (settings_ != nullptr) delete_fluid_settings(settings_);
+        owner_.engine_ = nullptr;
+    }
+
+    SynthEngine(const SynthEngine&) = delete;
+    SynthEngine& operator=(const SynthEngine&) = delete;
+
+    MidiResult start(const SynthOut::Options& options, const std::string& soundFont, std::string& detail) {
+        settings_ = new_fluid_settings();
+        if (settings_ == nullptr) return midierr::kSynthFailed;
+        fluid_settings_setstr(settings_, "synth.midi-bank-select", "xg");
+        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+        fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
+        fluid_settings_setnum(settings_, "synth.sample-rate", options.sampleRate);
+        fluid_settings_setstr(settings_, "audio.jack.id", kClientName);
+        fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
+
+        synth_ = new_fluid_synth(settings_);
+        if (synth_ == nullptr) {
+            detail = FluidLog::take();
+            return midierr::kSynthFailed;
+        }
+        // Checked first: FluidSynth's fallback loaders complain on stderr about files that are no SoundFont.
+        if (fluid_is_soundfont(soundFont.c_str()) == 0) {
+            detail = soundFont + " is not a SoundFont";
+            return midierr::kNoSoundFont;
+        }
+        if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+            detail = FluidLog::take();
+            if (detail.empty()) detail = soundFont + " cannot be loaded";
+            return midierr::kNoSoundFont;
+        }
+        return options.offline ? midierr::kOk : startAudio(options.audioDrivers, detail);
+    }
+
+    MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
+        if (size == 0) return midierr::kInvalidParam;
+        const std::uint8_t status = bytes[0];
+        if (status == 0xF0) return sendSysEx(bytes, size);
+        if (status == 0xFF) return fluid_synth_system_reset(synth_) == FLUID_OK ? midierr::kOk : midierr::kError;
+        if (status > 0xF0) return midierr::kOk;  // clock, song position and the like mean nothing here
+        if (status < 0x80) return midierr::kInvalidParam;
+        const std::size_t needed = (status & 0xE0) == 0xC0 ? 2 : 3;  // program change, channel pressure: 2
+        if (size < needed || bytes[1] > 0x7F || (needed == 3 && bytes[2] > 0x7F)) return midierr::kInvalidParam;
+        const int channel = status & 0x0F;
+        const int data1 = bytes[1];
+        const int data2 = needed == 3 ? bytes[2] : 0;
+        // Like a sound module, the synthesizer takes every well-formed message: a note-off for a note that
+        // has already died away or a program the SoundFont lacks is not a failure.
+        switch (status & 0xF0) {
+            case 0x80: fluid_synth_noteoff(synth_, channel, data1); break;
+            case 0x90: fluid_synth_noteon(synth_, channel, data1, data2); break;
+            case 0xA0: fluid_synth_key_pressure(synth_, channel, data1, data2); break;
+            case 0xB0: fluid_synth_cc(synth_, channel, data1, data2); break;
+            case 0xC0: fluid_synth_program_change(synth_, channel, data1); break;
+            case 0xD0: fluid_synth_channel_pressure(synth_, channel, data1); break;
+            default: fluid_synth_pitch_bend(synth_, channel, data1 | (data2 << 7)); break;
+        }
+        return midierr::kOk;
+    }
+
+    std::string failureDetail() const override { return failureDetail_; }
+
+    bool render(float* left, float* right, int frames) {
+        if (driver_ != nullptr) return false;  // the audio thread owns the output
+        return fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
+    }
+
+private:
+    MidiResult startAudio(const std::vector<std::string>& drivers, std::string& detail) {
+        // "pulseaudio" also reaches PipeWire through its PulseAudio service.
+        const bool jackRuns = jackServerRunning();
+        for (const std::string& name : drivers) {
+            if (name == "jack" && !jackRuns) continue;
+            FluidLog::clear();
+            fluid_settings_setstr(settings_, "audio.driver", name.c_str());
+            driver_ = new_fluid_audio_driver(settings_, synth_);
+            if (driver_ != nullptr) return midierr::kOk;
+            detail = FluidLog::take();
+        }
+        return midierr::kNoAudioOutput;
+    }
+
+    MidiResult sendSysEx(const std::uint8_t* bytes, std::size_t size) {
+        failureDetail_.clear();
+        if (size < 2 || bytes[size - 1] != 0xF7) return midierr::kInvalidParam;
+        const std::uint8_t* payload = bytes + 1;
+        const std::size_t length = size - 2;
+        // FluidSynth knows GM and GS resets but not XG System On: an XG reset becomes a system reset.
+        if (isXgReset(payload, length)) {
+            return fluid_synth_system_reset(synth_) == FLUID_OK ? midierr::kOk : midierr::kError;
+        }
+        FluidLog::clear();
+        const int result = fluid_synth_sysex(synth_, reinterpret_cast<const char*>(payload), static_cast<int>(length),
+                                             nullptr, nullptr, nullptr, 0);
+        if (result == FLUID_OK) return midierr::kOk;
+        failureDetail_ = FluidLog::take();
+        return midierr::kError;
+    }
+
+    SynthOut& owner_;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    fluid_audio_driver_t* driver_ = nullptr;
+    std::string failureDetail_;
+};
+
+std::string findSoundFont(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const char* preferred : {"FluidR3_GM.sf2", "default-GM.sf2"}) {
+        const fs::path path = fs::path(folder) / preferred;
+        if (fs::is_regular_file(path, error)) return path.string();
+    }
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string extension = it->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::error_code typeError;
+        if (extension == ".sf2" && fs::is_regular_file(it->path(), typeError)) found.push_back(it->path());
+    }
+    if (found.empty()) return {};
+    return std::min_element(found.begin(), found.end())->string();
+}
+
+SynthOut::SynthOut(Options options) : options_(std::move(options)) { FluidLog::install(); }
+
+SynthOut::~SynthOut() = default;
+
+std::string SynthOut::productName(int index) { return index == 0 ? "MIDI Mapper" : std::string(); }
+
+MidiResult SynthOut::open(int index, std::unique_ptr<OutputConnection>& connection) {
+    failureDetail_.clear();
+    if (index != 0) return midierr::kBadDeviceId;
+    if (engine_ != nullptr) return midierr::kAllocated;
+    const std::string soundFont =
+        options_.soundFontFile.empty() ? findSoundFont(options_.soundFontFolder) : options_.soundFontFile;
+    if (soundFont.empty()) {
+        failureDetail_ = "no .sf2 file in " + options_.soundFontFolder;
+        return midierr::kNoSoundFont;
+    }
+    FluidLog::clear();
+    auto engine = std::make_unique<SynthEngine>(*this);
+    const MidiResult result = engine->start(options_, soundFont, failureDetail_);
+    if (result != midierr::kOk) return result;
+    connection = std::move(engine);
+    return midierr::kOk;
+}
+
+bool SynthOut::render(float* left, float* right, int frames) {
+    return engine_ != nullptr && engine_->render(left, right, frames);
+}
+
+}  // namespace keyvora

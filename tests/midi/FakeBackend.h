@@ -1,0 +1,64 @@
+#pragma once
+// A backend for tests of the system port: named devices that log what they are sent.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "midi/OutputBackend.h"
+
+namespace keyvora::test {
+
+/// Devices that keep every message in `sent` (device index, bytes) and can be made to fail.
+class FakeBackend : public OutputBackend {
+public:
+    explicit FakeBackend(std::vector<std::string> names = {}) : names_(std::move(names)) {}
+    ~FakeBackend() override {
+        if (lifeLog != nullptr) lifeLog->push_back("backend gone");
+    }
+
+    int deviceCount() override { return static_cast<int>(names_.size()); }
+    std::string productName(int index) override {
+        return index >= 0 && index < deviceCount() ? names_[static_cast<std::size_t>(index)] : std::string();
+    }
+    MidiResult open(int index, std::unique_ptr<OutputConnection>& connection) override {
+        if (index < 0 || index >= deviceCount()) return midierr::kBadDeviceId;
+        if (openFailure != midierr::kOk) return openFailure;
+        connection = std::make_unique<Connection>(*this, index);
+        ++opened;
+        return midierr::kOk;
+    }
+    std::string failureDetail() const override { return openFailureDetail; }
+
+    MidiResult openFailure = midierr::kOk;  ///< what open returns instead of opening
+    std::string openFailureDetail;
+    MidiResult sendFailure = midierr::kOk;  ///< what every send returns instead of sending
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
+    int opened = 0;
+    int closed = 0;
+    std::vector<std::string>* lifeLog = nullptr;  ///< notes "closed" and "backend gone", which outlive us
+
+private:
+    class Connection : public OutputConnection {
+    public:
+        Connection(FakeBackend& backend, int index) : backend_(backend), index_(index) {}
+        ~Connection() override {
+            ++backend_.closed;
+            if (backend_.lifeLog != nullptr) backend_.lifeLog->push_back("closed");
+        }
+        MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
+            if (backend_.sendFailure != midierr::kOk) return backend_.sendFailure;
+            backend_.sent.emplace_back(index_, std::vector<std::uint8_t>(bytes, bytes + size));
+            return midierr::kOk;
+        }
+        std::string failureDetail() const override { return "fake device refused"; }
+
+    private:
+        FakeBackend& backend_;
+        int index_;
+    };
+
+    std::vector<std::string> names_;
+};
+
+}  // namespace keyvora::test

@@ -1,0 +1,116 @@
+// Start-up with the real MIDI port and a JACK server of the test's own: the load opens the preferred
+// JACK device, or the built-in synthesizer whose sound then goes to JACK.
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <chrono>
+#include <thread>
+
+#include "app/Form1.h"
+#include "midi/SystemMidiOut.h"
+#include "support/JackMidiRecorder.h"
+#include "support/JackTestServer.h"
+
+namespace keyvora {
+namespace {
+
+/// Full names of the JACK ports matching pattern, and of the ports connected to each.
+struct JackPorts {
+    std::vector<std::string> names;
+    std::vector<std::string> connections;
+};
+
+JackPorts jackPorts(const std::string& pattern) {
+    JackPorts found;
+    jack_client_t* client = jack_client_open("Keyvora port check", JackNoStartServer, nullptr);
+    if (client == nullptr) return found;
+    if (const char** ports = jack_get_ports(client, pattern.c_str(), nullptr, 0)) {
+        for (const char** name = ports; *name != nullptr; ++name) {
+            found.names.emplace_back(*name);
+            if (const char** peers = jack_port_get_all_connections(client, jack_port_by_name(client, *name))) {
+                for (const char** peer = peers; *peer != nullptr; ++peer) found.connections.emplace_back(*peer);
+                jack_free(static_cast<void*>(peers));
+            }
+        }
+        jack_free(static_cast<void*>(ports));
+    }
+    jack_client_close(client);
+    return found;
+}
+
+class StartupJackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(dataFolder.isValid());
+        port = createSystemMidiOut();
+    }
+
+    /// Builds the main window over the real port and runs its initialisation and load.
+    void load() {
+        Form1::Services services;
+        services.port = port.get();
+        services.pause = [this](int ms) { pauses.push_back(ms); };
+        services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
+        services.dataFolder = dataFolder.path();
+        form = std::make_unique<Form1>(std::move(services));
+        ASSERT_TRUE(form->Form_Initialize());
+        form->Form_Load();
+    }
+
+    /// Menu indexes of the checked Device items.
+    std::vector<int> checkedItems() const {
+        std::vector<int> checked;
+        for (int i = 0; i < 10; ++i) {
+            if (form->Device(i)->isChecked()) checked.push_back(i);
+        }
+        return checked;
+    }
+
+    test::JackTestServer server;  // declared first: stopped after every client has gone
+    QTemporaryDir dataFolder;
+    std::unique_ptr<MidiOutPort> port;
+    std::vector<std::string> boxes;
+    std::vector<int> pauses;
+    std::unique_ptr<Form1> form;  // declared after the port it uses
+};
+
+TEST_F(StartupJackTest, OpensTheYamahaPortListedInTheDeviceMenu) {
+    test::JackMidiRecorder other("Another Synth");
+    test::JackMidiRecorder yamaha("Yamaha XG Recorder");
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(yamaha.ok());
+    load();
+
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::vector<int> checked = checkedItems();
+    ASSERT_EQ(checked.size(), 1u);
+    EXPECT_EQ(form->Device(checked[0])->text(), "Yamaha XG Recorder:midi_in");
+    EXPECT_EQ(form->state().CurrentDeviceId, checked[0] - 1);
+    EXPECT_EQ(yamaha.connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
+    EXPECT_TRUE(other.connections(0).empty());
+    EXPECT_TRUE(jackPorts("^Keyvora:").names.empty()) << "the built-in synthesizer stays closed";
+}
+
+TEST_F(StartupJackTest, WithoutAYamahaPortTheBuiltInSynthesizerPlaysIntoJack) {
+    load();
+
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(checkedItems(), std::vector<int>{0});
+    EXPECT_EQ(form->Device(0)->text(), "MIDI Mapper");
+    EXPECT_EQ(form->state().CurrentDeviceId, kMidiMapper);
+    // JACK shows new connections from its next process cycle on.
+    JackPorts synth = jackPorts("^Keyvora:");
+    for (int tries = 0; tries < 500 && synth.connections.size() < 2; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        synth = jackPorts("^Keyvora:");
+    }
+    EXPECT_EQ(synth.names, (std::vector<std::string>{"Keyvora:left", "Keyvora:right"}));
+    EXPECT_EQ(synth.connections, (std::vector<std::string>{"system:playback_1", "system:playback_2"}));
+}
+
+}  // namespace
+}  // namespace keyvora
