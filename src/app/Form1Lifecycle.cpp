@@ -24,7 +24,7 @@ bool Form1::Form_Initialize() {
 }
 
 void Form1::Form_Load() {
-    state_.RecordClock = "0";
+    state_.RecordClock = std::string("0");  // a move: GCC 12 misreports assigning a literal (-Wrestrict)
     state_.ViewMode = "simple";
     state_.SysExHeader = {0xF0, 0x43, 0x10, 0x4C};
     chord_->setCurrentRow(0);
