@@ -23,6 +23,7 @@ Where the rows come from:
   VL.TXT comes to 2872 bytes, three of them zero padding.
 
 Usage: make_voice_lists.py [--ins-source PATH] [--out DIR]   (default out: the data folder)
+The default --ins-source comes with Debian's vmpk package (apt-get install vmpk); the build does not need it.
 """
 
 import argparse
