@@ -84,6 +84,11 @@ class Form1 : public QMainWindow {
     RecorderPanel& recorder() const { return *recorder_; }
     QPushButton* Preset() const { return preset_; }
     QLabel* Image1() const { return image1_; }
+    /// StartNote, StopNote, PlayMIDINote and StopMIDINote of every note source.
+    NoteEngine& noteEngine() { return *noteEngine_; }
+    KeyboardMode& keyboardMode() { return *keyboardMode_; }
+    KeyboardPlay& keyboardPlay() { return *keyboardPlay_; }
+    MousePlay& mousePlay() { return *mousePlay_; }
     CoverPanel* picHider(int index) const { return picHider_[static_cast<std::size_t>(index)]; }
     QPushButton* cmdSwitchMode() const { return cmdSwitchMode_; }
     ViewModes& viewModes() const { return *viewModes_; }
@@ -127,15 +132,7 @@ class Form1 : public QMainWindow {
     QPushButton* cmdSwitchMode_ = nullptr;
     ViewModes* viewModes_ = nullptr;
 
-    // ---- Performance: note engine, computer-keyboard play, mouse play (Form1Performance.cpp) ----
-public:
-    /// StartNote, StopNote, PlayMIDINote and StopMIDINote of every note source.
-    NoteEngine& noteEngine() { return *noteEngine_; }
-    KeyboardMode& keyboardMode() { return *keyboardMode_; }
-    KeyboardPlay& keyboardPlay() { return *keyboardPlay_; }
-    MousePlay& mousePlay() { return *mousePlay_; }
-
-private:
+    // Performance: note engine, computer-keyboard play, mouse play (Form1Performance.cpp).
     /// Creates the note engine and the computer-keyboard and mouse play and connects them to the chord
     /// list, cmdKeyboard, the on-screen keyboard and the menu command mnuPlaykeyboard.
     void connectPerformance();
@@ -147,7 +144,6 @@ private:
     std::unique_ptr<KeyboardPlay> keyboardPlay_;
     std::unique_ptr<MousePlay> mousePlay_;
     std::unique_ptr<KeyboardMode> keyboardMode_;  // declared last: gone before the controls it watches
-    // ---- end of performance ----
 };
 
 }  // namespace keyvora
