@@ -17,11 +17,13 @@
 #include "app/Theme.h"
 #include "app/Twips.h"
 #include "app/ViewModes.h"
+#include "midi/ChannelSelection.h"
 #include "midi/DeviceSelection.h"
 #include "performance/ChordList.h"
 #include "performance/OnScreenKeyboard.h"
 #include "recorder/RecorderPanel.h"
 #include "sound/ClickLabel.h"
+#include "sound/SoundControlAccess.h"
 #include "sound/SoundPanel.h"
 #include "voices/VoiceBrowserPanel.h"
 
@@ -57,6 +59,7 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
     buildControls();
     buildMenus();
     connectPerformance();
+    connectOptions();
     stackControls();
     styleControls(client_);
 
@@ -172,8 +175,5 @@ void Form1::stackControls() {
     order.append({preset_, recorder_->cmdRecord(), recorder_->cmdPlay()});
     for (QWidget* widget : order) widget->raise();
 }
-
-// Filled in when the sound controls land; a successful open calls it.
-void Form1::ResetOptions() {}
 
 }  // namespace keyvora

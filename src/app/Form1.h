@@ -11,6 +11,7 @@
 #include "app/MainMenu.h"
 #include "app/SharedState.h"
 #include "app/WebLinks.h"
+#include "midi/ResetOptions.h"
 #include "midi/modAPIMidi.h"
 #include "performance/KeyboardMode.h"
 #include "performance/KeyboardPlay.h"
@@ -27,19 +28,23 @@ class QStatusBar;
 namespace keyvora {
 
 class ClientArea;
+class ChannelSelection;
 class CoverPanel;
 class DeviceSelection;
 class OnScreenKeyboard;
+class PresetTunePanel;
 class RecorderPanel;
+class SoundControlAccess;
 class SoundPanel;
 class ViewModes;
+class VoiceBrowser;
 class VoiceBrowserPanel;
 
 /// The program's title, shown in the caption and in every message box.
 inline constexpr const char* kAppTitle = "Keyvora";
 
 /// The main window `Form1`.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, private ResetWindow {
     Q_OBJECT
   public:
     /// What the window needs from outside; tests pass recorders and temporary folders.
@@ -95,6 +100,11 @@ class Form1 : public QMainWindow {
 
     /// Reset Options: the tone generator and every sound control back to defaults.
     void ResetOptions();
+    /// Focus to the chord list when it is enabled, otherwise to the window itself.
+    void handBackFocus() override;
+    VoiceBrowser& voiceBrowser() const { return *voiceBrowser_; }
+    ChannelSelection& channelSelection() const { return *channelSelection_; }
+    PresetTunePanel& presetTune() const { return *presetTune_; }
 
     /// Opens one of the maker's web pages in the user's browser (`mnuOnlineHelp`, `mnuwebsite`,
     /// `mnuSupport`).
@@ -144,6 +154,19 @@ class Form1 : public QMainWindow {
     std::unique_ptr<KeyboardPlay> keyboardPlay_;
     std::unique_ptr<MousePlay> mousePlay_;
     std::unique_ptr<KeyboardMode> keyboardMode_;  // declared last: gone before the controls it watches
+
+    // Voices, channel, base note, Reset Options and the preset tune (Form1Options.cpp).
+    void setBusyPointer(bool busy) override;
+    void setBaseNote(int note) override;
+    /// Creates the voice browser, the channel and base-note menus' handling, Reset Options and the
+    /// preset tune, and connects them to their controls and menu items.
+    void connectOptions();
+
+    std::unique_ptr<SoundControlAccess> soundAccess_;
+    VoiceBrowser* voiceBrowser_ = nullptr;
+    std::unique_ptr<ChannelSelection> channelSelection_;
+    std::unique_ptr<keyvora::ResetOptions> resetOptions_;
+    PresetTunePanel* presetTune_ = nullptr;
 };
 
 }  // namespace keyvora

@@ -1,5 +1,5 @@
 #pragma once
-// A main window on the recording MIDI port, with recorders for message boxes, pauses and web links.
+// A started main window on the recording MIDI port, with recorders for message boxes, pauses and web links.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,10 @@ namespace keyvora::testing {
 
 class MainWindowTest : public ::testing::Test {
   protected:
-    MainWindowTest() : form(makeForm()) { form->Form_Load(); }
+    MainWindowTest() : form(makeForm()) {
+        form->Form_Initialize();  // the voice lists, which the load's Reset Options reads
+        form->Form_Load();
+    }
 
     /// A new window on this fixture's port and recorders, not yet loaded.
     std::unique_ptr<Form1> makeForm() {

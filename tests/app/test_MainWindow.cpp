@@ -160,6 +160,7 @@ TEST_F(MainWindowLayoutTest, TheWindowHasItsTitleIconPointerAndNoMaximizeButton)
 }
 
 TEST_F(MainWindowLayoutTest, SlidersHaveTheirRangesStartValuesAndCaptions) {
+    form = makeForm();  // as created, before the load's Reset Options moves them
     ASSERT_EQ(form->client()->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly).size(),
               static_cast<qsizetype>(kSliders.size()));
     for (const SliderCase& expected : kSliders) {
@@ -229,6 +230,7 @@ TEST_F(MainWindowLayoutTest, EveryGroupStandsInsideItsFrameInOrder) {
 }
 
 TEST_F(MainWindowLayoutTest, EffectListsHoldTheirEntriesAndShowNoneAtFirst) {
+    form = makeForm();  // as created, before the load's Reset Options moves them
     const std::map<QString, QStringList> expected{
         {"RevType",
          {"Hall 1", "Hall 2", "Room 1", "Room 2", "Room 3", "Stage 1", "Stage 2", "Plate", "White Room",

@@ -1,0 +1,89 @@
+// The main window's wiring of the voice browser, the channel and base-note menus, Reset Options and the
+// preset tune.
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/Form1.h"
+#include "midi/ChannelSelection.h"
+#include "midi/DeviceSelection.h"
+#include "midi/ResetOptions.h"
+#include "sound/SoundPanelAccess.h"
+#include "tune/PresetTunePanel.h"
+#include "voices/VoiceBrowser.h"
+#include "voices/VoiceBrowserPanel.h"
+
+namespace keyvora {
+
+void Form1::setBusyPointer(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void Form1::setBaseNote(int note) { channelSelection_->Base_Click(note); }
+
+void Form1::handBackFocus() {
+    if (chord_->isEnabled())
+        chord_->setFocus();
+    else
+        setFocus();
+}
+
+void Form1::ResetOptions() { resetOptions_->run(); }
+
+void Form1::connectOptions() {
+    soundAccess_ = std::make_unique<SoundPanelAccess>(*sound_);
+
+    VoiceBrowser::Hooks voiceHooks;
+    voiceHooks.messageBox = services_.messageBox;
+    voiceHooks.selectSingleNote = [this] { chord_->setCurrentRow(0); };
+    voiceHooks.setChordListEnabled = [this](bool enabled) { chord_->setEnabled(enabled); };
+    voiceHooks.presetDown = [this] { return preset_->isChecked(); };
+    voiceHooks.handBackFocus = [this] { handBackFocus(); };
+    voiceBrowser_ = new VoiceBrowser(*voices_, state_, *midi_, *soundAccess_, services_.dataFolder,
+                                     std::move(voiceHooks), this);
+
+    ChannelSelection::Hooks channelHooks;
+    channelHooks.checkChannel = [this](int channel, bool checked) { Chn(channel)->setChecked(checked); };
+    channelHooks.checkBase = [this](int note, bool checked) { Base(note)->setChecked(checked); };
+    channelHooks.vlSelected = [this] { return voiceBrowser_->selectedList() == kVlList; };
+    channelHooks.resetOptions = [this] { ResetOptions(); };
+    channelHooks.messageBox = services_.messageBox;
+    channelSelection_ = std::make_unique<ChannelSelection>(state_, std::move(channelHooks));
+
+    resetOptions_ = std::make_unique<keyvora::ResetOptions>(state_, *midi_, *soundAccess_, *voiceBrowser_,
+                                                            static_cast<ResetWindow&>(*this));
+
+    // A checkable item toggles itself before its handler runs; the handlers set the marks themselves.
+    const auto untoggle = [](QAction* item) { item->setChecked(!item->isChecked()); };
+    for (int channel = 0; channel < static_cast<int>(menu_.Chn.size()); ++channel) {
+        connect(Chn(channel), &QAction::triggered, this, [this, untoggle, channel] {
+            untoggle(Chn(channel));
+            channelSelection_->Chn_Click(channel);
+        });
+    }
+    for (int note : {12, 24, 36}) {
+        connect(Base(note), &QAction::triggered, this, [this, untoggle, note] {
+            untoggle(Base(note));
+            channelSelection_->Base_Click(note);
+        });
+    }
+    connect(menu_.Panic, &QAction::triggered, this, [this] { ResetOptions(); });
+
+    PresetTunePanel::Controls tuneControls;
+    tuneControls.Preset = preset_;
+    tuneControls.MIDI_Device = menu_.MIDI_Device;
+    tuneControls.Base_Note = menu_.Base_Note;
+    tuneControls.Sel_Channel = menu_.Sel_Channel;
+    tuneControls.chord = chord_;
+    tuneControls.vlOption = voices_->VoiceOption(kVlList);
+    tuneControls.focusMainWindow = [this] { setFocus(); };
+    presetTune_ = new PresetTunePanel(std::move(tuneControls), state_, *noteEngine_, this);
+}
+
+}  // namespace keyvora

@@ -1,0 +1,31 @@
+#pragma once
+// The sound controls as Reset Options and the voice browser move them: through the controls
+// themselves, so that a control that changes runs its own handling and one that does not sends nothing.
+
+#include "sound/SoundControls.h"
+
+namespace keyvora {
+
+/// Sets the sound panel's controls from outside the panel.
+class SoundControlAccess {
+  public:
+    virtual ~SoundControlAccess() = default;
+    /// Moves a slider to value; it sends and relabels itself only when its value changes.
+    virtual void setSlider(SoundSlider id, int value) = 0;
+    virtual void setSliderEnabled(SoundSlider id, bool enabled) = 0;
+    /// Gives a slider's label back its plain caption ("Pressure", "Growl", ...).
+    virtual void showPlainCaption(SoundSlider id) = 0;
+    /// Clears a switch; one that was on sends its off value and changes its caption.
+    virtual void clearSwitch(SoundSwitch id) = 0;
+    /// Shows the list's first entry. The type is not sent again: the XG System On before it has
+    /// already set every effect block to the first entry's type.
+    virtual void showFirstEntry(EffectList id) = 0;
+};
+
+/// The seven VL sliders, in the order the VL list enables and sets them.
+inline constexpr std::array<SoundSlider, 7> kVlSliders{
+    SoundSlider::VLPressure, SoundSlider::VLEmbrouchure, SoundSlider::VLTonging,       SoundSlider::VLScream,
+    SoundSlider::VLBreath,   SoundSlider::VLGrowl,       SoundSlider::VLFilterEqDepth,
+};
+
+}  // namespace keyvora

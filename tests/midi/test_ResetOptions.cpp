@@ -1,0 +1,200 @@
+// Reset Options without a window: the order of its steps over the port, the sound controls, the voice
+// browser and the window, its stop on a failed device reset; and the channel and base-note menus.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "midi/ChannelSelection.h"
+#include "midi/RecordingMidiOut.h"
+#include "midi/ResetOptions.h"
+#include "sound/SoundControlAccess.h"
+#include "support/Transcript.h"
+
+namespace keyvora {
+namespace {
+
+using Call = RecordingMidiOut::Call;
+using Log = std::vector<std::string>;
+
+/// Port, sound controls, voice browser and window writing into one log, so the order across them shows.
+class ResetRig : public ::testing::Test, SoundControlAccess, VoiceListChoice, ResetWindow {
+  protected:
+    ResetRig() {
+        state.SysExHeader = {0xF0, 0x43, 0x10, 0x4C};
+        port.open(state.MidiOutHandle, kMidiMapper);
+        port.clear();
+    }
+
+    /// The port's events since the last call, as log lines.
+    void takePort() {
+        for (const auto& e : port.events()) {
+            switch (e.call) {
+                case Call::Reset:
+                    log.push_back("device reset");
+                    break;
+                case Call::Pause:
+                    log.push_back("pause " + std::to_string(e.milliseconds));
+                    break;
+                case Call::Long:
+                    log.push_back("send " + test::hexBytes(e.bytes));
+                    break;
+                default:
+                    break;
+            }
+        }
+        port.clear();
+    }
+    void note(const std::string& line) {
+        takePort();
+        log.push_back(line);
+    }
+
+    void setSlider(SoundSlider id, int value) override {
+        note(std::string(sliderRow(id).name) + " " + std::to_string(value));
+    }
+    void setSliderEnabled(SoundSlider id, bool on) override {
+        note(std::string(sliderRow(id).name) + (on ? " enabled" : " disabled"));
+    }
+    void showPlainCaption(SoundSlider id) override { note(std::string(sliderRow(id).labelName) + " plain"); }
+    void clearSwitch(SoundSwitch id) override {
+        note(std::string(kSwitchRows[static_cast<std::size_t>(id)].name) + " off");
+    }
+    void showFirstEntry(EffectList id) override {
+        note(std::string(kEffectListRows[static_cast<std::size_t>(id)].name) + " first");
+    }
+    void VoiceOption_Click(int index) override { note("voice list " + std::to_string(index)); }
+    void setOtherListsEnabled(bool on) override { note(on ? "other lists enabled" : "other lists disabled"); }
+    void setBusyPointer(bool busy) override { note(busy ? "hourglass" : "normal pointer"); }
+    void handBackFocus() override { note("focus back"); }
+    void setBaseNote(int n) override { note("base note " + std::to_string(n)); }
+
+    Log run() {
+        reset.run();
+        takePort();
+        return log;
+    }
+
+    RecordingMidiOut port;
+    SharedState state;
+    std::vector<std::string> boxes;
+    modAPIMidi midi{port, state, [this](int ms) { port.notePause(ms); },
+                    [this](const std::string& text) { boxes.push_back(text); }};
+    ResetOptions reset{state, midi, *this, *this, *this};
+    Log log;
+};
+
+const Log kControlSteps{
+    "base note 12",      "Pitch 64",         "RevType first",     "ChoType first",     "Variation off",
+    "VarType first",     "VariationDry 127", "VariationReverb 0", "VariationChorus 0", "PitchAttTime 64",
+    "PitchInitLev 64",   "PitchRelLev 64",   "PitchRelTime 64",   "ModulationAmp 64",  "ModulationPMod 10",
+    "ModulationFMod 0",  "ModulationAMod 0", "Decay 64",          "Transpose 24",      "VelSenseDepth 64",
+    "VelSenseOffset 64", "Panpot 64",        "Modulation 0",      "Velocity 100",      "Reverb 40",
+    "Chorus 0",          "VariationTime 0",  "Portamento off",    "Sustain off",       "Sostenuto off",
+    "SoftPedal off",     "Attack 64",        "Release 64",        "Bright 64",         "Harmonic 64",
+    "VibRate 64",        "VibDepth 64",      "VibDelay 64",
+};
+
+Log expectedReset(const Log& voiceSteps) {
+    Log out{"device reset", "hourglass", "pause 50", "send F0 43 10 4C 00 00 7E 00 F7", "pause 50"};
+    out.insert(out.end(), kControlSteps.begin(), kControlSteps.end());
+    out.insert(out.end(), voiceSteps.begin(), voiceSteps.end());
+    out.insert(out.end(), {"normal pointer", "focus back"});
+    return out;
+}
+
+TEST_F(ResetRig, StepsInOrderOnANormalChannel) {
+    state.CurrentChannel = 2;
+    EXPECT_EQ(run(), expectedReset({"other lists enabled", "voice list 0"}));
+    EXPECT_EQ(state.SysExMessage, (ByteString{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ResetRig, DrumChannelChoosesTheDrumListAndLocksTheOthers) {
+    state.CurrentChannel = 9;
+    EXPECT_EQ(run(), expectedReset({"voice list 2", "other lists disabled"}));
+}
+
+TEST_F(ResetRig, FailedDeviceResetShowsOnlyTheErrorBox) {
+    port.failOn(Call::Reset, midierr::kInvalidHandle);
+    EXPECT_EQ(run(), Log{"device reset"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error in resetting midi device\r\n" + port.errorText(midierr::kInvalidHandle));
+    EXPECT_EQ(state.LastResult, midierr::kInvalidHandle);
+}
+
+TEST_F(ResetRig, AFailedXgSystemOnIsReportedAndTheResetGoesOn) {
+    port.failOn(Call::Long, midierr::kError);
+    const Log steps = run();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Error in sending long message", 0), 0u);
+    EXPECT_EQ(steps.back(), "focus back");
+    EXPECT_EQ(steps.size(), expectedReset({"other lists enabled", "voice list 0"}).size());
+}
+
+/// The two menus with their check marks.
+class ChannelMenuTest : public ::testing::Test {
+  protected:
+    ChannelMenuTest() {
+        state.CurrentChannel = 0;
+        state.BaseNote = 12;
+        channelChecks[0] = baseChecks[12] = true;
+    }
+
+    std::vector<int> checkedChannels() const {
+        std::vector<int> out;
+        for (const auto& [channel, on] : channelChecks)
+            if (on) out.push_back(channel);
+        return out;
+    }
+
+    SharedState state;
+    std::map<int, bool> channelChecks, baseChecks;
+    bool vl = false;
+    int resets = 0;
+    std::vector<std::string> boxes;
+    ChannelSelection menus{state, ChannelSelection::Hooks{
+                                      [this](int c, bool on) { channelChecks[c] = on; },
+                                      [this](int n, bool on) { baseChecks[n] = on; },
+                                      [this] { return vl; },
+                                      [this] { ++resets; },
+                                      [this](const std::string& text) { boxes.push_back(text); },
+                                  }};
+};
+
+TEST_F(ChannelMenuTest, EveryChannelChoiceMovesTheMarkAndResets) {
+    menus.Chn_Click(9);
+    EXPECT_EQ(state.CurrentChannel, 9);
+    EXPECT_EQ(checkedChannels(), std::vector<int>{9});
+    menus.Chn_Click(9);  // the item already checked resets all the same
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(checkedChannels(), std::vector<int>{9});
+}
+
+TEST_F(ChannelMenuTest, TheVlListAllowsOnlyChannelOne) {
+    vl = true;
+    menus.Chn_Click(2);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Sorry, VL Plug-in is only for channel 1."});
+    EXPECT_EQ(state.CurrentChannel, 0);
+    EXPECT_EQ(checkedChannels(), std::vector<int>{0});
+    EXPECT_EQ(resets, 0);
+    menus.Chn_Click(0);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(ChannelMenuTest, BaseNoteMovesTheMarkAndNothingElse) {
+    menus.Base_Click(36);
+    EXPECT_EQ(state.BaseNote, 36);
+    EXPECT_TRUE(baseChecks[36]);
+    EXPECT_FALSE(baseChecks[12]);
+    EXPECT_EQ(resets, 0);
+    menus.Base_Click(12);
+    EXPECT_TRUE(baseChecks[12]);
+    EXPECT_FALSE(baseChecks[36]);
+}
+
+}  // namespace
+}  // namespace keyvora

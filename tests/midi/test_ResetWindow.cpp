@@ -1,0 +1,186 @@
+// Reset Options, the channel and base-note menus on a started window: the bytes of the start-up reset,
+// a reset with every control at its default, channel 10 and back, the base note, and the preset tune's
+// locks on the menus.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/MainWindowFixture.h"
+#include "performance/OnScreenKeyboard.h"
+#include "sound/SoundControlAccess.h"
+#include "sound/SoundPanel.h"
+#include "support/Transcript.h"
+#include "tune/PresetTunePanel.h"
+#include "voices/VoiceBrowser.h"
+#include "voices/VoiceBrowserPanel.h"
+
+namespace keyvora::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines concat(std::initializer_list<Lines> parts) {
+    Lines out;
+    for (const Lines& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+const Lines kResetHead{"reset", "pause 50", "F0 43 10 4C 00 00 7E 00 F7", "pause 50"};
+
+class ResetWindowTest : public testing::MainWindowTest {
+  protected:
+    Lines sent() {
+        Lines lines = transcript(port);
+        port.clear();
+        return lines;
+    }
+    std::vector<int> checkedChannels() const {
+        std::vector<int> out;
+        for (int c = 0; c < 16; ++c)
+            if (form->Chn(c)->isChecked()) out.push_back(c);
+        return out;
+    }
+    std::vector<int> checkedBases() const {
+        std::vector<int> out;
+        for (int n : {12, 24, 36})
+            if (form->Base(n)->isChecked()) out.push_back(n);
+        return out;
+    }
+    QRadioButton* option(int index) const { return form->voices().VoiceOption(index); }
+};
+
+TEST_F(ResetWindowTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsList) {
+    auto fresh = makeForm();
+    port.clear();
+    fresh->Form_Load();
+    EXPECT_EQ(transcript(port), concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
+    // Every control shows its default, the lists their first entries.
+    for (const SliderRow& row : kSliderRows) {
+        const bool vl = std::find(kVlSliders.begin(), kVlSliders.end(), row.id) != kVlSliders.end();
+        const bool portamento =
+            row.id == SoundSlider::PortamentoTime || row.id == SoundSlider::PortamentoCtrl;
+        // The VL sliders are not reset, and the portamento sliders only with the portamento switch.
+        const int expected = vl || portamento ? row.initial : row.defaultValue;
+        EXPECT_EQ(fresh->sound().slider(row.id)->value(), expected) << row.name;
+        EXPECT_EQ(fresh->sound().slider(row.id)->isEnabled(), !vl) << row.name;
+    }
+    for (const EffectListRow& row : kEffectListRows)
+        EXPECT_EQ(fresh->sound().effectList(row.id)->currentText(), row.entries[0].caption) << row.name;
+    EXPECT_EQ(fresh->voices().ListView1()->topLevelItemCount(), 438);
+    EXPECT_TRUE(fresh->voices().VoiceOption(kInsList)->isChecked());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ResetWindowTest, ResetWithEverythingAtItsDefaultSendsOnlyXgSystemOnAndTheInsList) {
+    port.clear();
+    form->menu().Panic->trigger();
+    EXPECT_EQ(sent(), concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
+}
+
+TEST_F(ResetWindowTest, ChannelTenChoosesTheDrumListAndChannelTwoGivesTheOthersBack) {
+    form->voiceBrowser().VoiceOption_Click(kFxList);
+    port.clear();
+    form->Chn(9)->trigger();
+    EXPECT_EQ(form->state().CurrentChannel, 9);
+    EXPECT_EQ(checkedChannels(), std::vector<int>{9});
+    EXPECT_EQ(sent(), concat({kResetHead, paced({"B9 00 7F", "B9 20 00", "C9 00"})}));
+    EXPECT_TRUE(option(kDrumList)->isChecked());
+    EXPECT_TRUE(option(kDrumList)->isEnabled());
+    for (int i : {kInsList, kFxList, kVlList}) EXPECT_FALSE(option(i)->isEnabled()) << i;
+
+    form->Chn(1)->trigger();
+    EXPECT_EQ(checkedChannels(), std::vector<int>{1});
+    EXPECT_EQ(sent(), concat({kResetHead, paced({"B1 00 00", "B1 20 00", "C1 00"})}));
+    EXPECT_TRUE(option(kInsList)->isChecked());
+    for (int i = 0; i < VoiceBrowserPanel::kOptions; ++i) EXPECT_TRUE(option(i)->isEnabled()) << i;
+}
+
+TEST_F(ResetWindowTest, BaseNoteSendsNothingAndEveryResetReturnsItToTwelve) {
+    port.clear();
+    form->Base(36)->trigger();
+    EXPECT_EQ(form->state().BaseNote, 36);
+    EXPECT_EQ(checkedBases(), std::vector<int>{36});
+    EXPECT_TRUE(sent().empty());
+    form->Base(36)->trigger();  // the checked item stays checked
+    EXPECT_EQ(checkedBases(), std::vector<int>{36});
+
+    form->menu().Panic->trigger();
+    EXPECT_EQ(form->state().BaseNote, 12);
+    EXPECT_EQ(checkedBases(), std::vector<int>{12});
+
+    form->Base(24)->trigger();
+    form->Chn(3)->trigger();
+    EXPECT_EQ(checkedBases(), std::vector<int>{12});
+}
+
+TEST_F(ResetWindowTest, FailedDeviceResetLeavesEverythingAsItWas) {
+    form->Base(24)->trigger();
+    form->sound().slider(SoundSlider::Panpot)->setValue(20);
+    port.failOn(RecordingMidiOut::Call::Reset, midierr::kInvalidHandle);
+    port.clear();
+    form->menu().Panic->trigger();
+    EXPECT_EQ(sent(), Lines{"reset"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Error in resetting midi device\r\n", 0), 0u);
+    EXPECT_EQ(form->state().BaseNote, 24);
+    EXPECT_EQ(form->sound().slider(SoundSlider::Panpot)->value(), 20);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ResetWindowTest, AResetLeavesTheNormalPointer) {
+    form->menu().Panic->trigger();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ResetWindowTest, EveryDeviceOpenResets) {
+    port.clear();
+    form->Device(0)->trigger();
+    const Lines lines = sent();
+    EXPECT_EQ(lines, concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
+}
+
+TEST_F(ResetWindowTest, ThePresetTuneLocksTheMenusAndTheChordListAndNoResetStopsIt) {
+    form->chord()->setCurrentRow(6);
+    form->Preset()->setChecked(true);
+    const MainMenu& m = form->menu();
+    EXPECT_FALSE(m.MIDI_Device->menuAction()->isEnabled());
+    EXPECT_FALSE(m.Base_Note->menuAction()->isEnabled());
+    EXPECT_FALSE(m.Sel_Channel->menuAction()->isEnabled());
+    EXPECT_EQ(form->chord()->currentRow(), 0);
+    EXPECT_FALSE(form->chord()->isEnabled());
+    QTimer* timer = form->presetTune().Timer2();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 700);
+
+    port.clear();
+    form->presetTune().tune().Timer2_Timer();  // step 0: key 51 at base note 12
+    EXPECT_EQ(sent(), (Lines{"80 0C 00", "90 3F 7F"}));
+    EXPECT_TRUE(form->keyboard()->isDown(51));
+    EXPECT_EQ(timer->interval(), 1400);
+
+    m.Panic->trigger();
+    EXPECT_TRUE(form->Preset()->isChecked());
+    EXPECT_FALSE(form->chord()->isEnabled());
+
+    EXPECT_TRUE(timer->isActive());
+    form->Preset()->setChecked(false);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_TRUE(m.MIDI_Device->menuAction()->isEnabled());
+    EXPECT_TRUE(m.Base_Note->menuAction()->isEnabled());
+    EXPECT_TRUE(m.Sel_Channel->menuAction()->isEnabled());
+    EXPECT_TRUE(form->chord()->isEnabled());
+    EXPECT_EQ(form->chord()->currentRow(), 0);  // the earlier chord is not brought back
+}
+
+}  // namespace
+}  // namespace keyvora::test
