@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/SharedState.h"
+#include "midi/SharedState.h"
 #include "midi/modAPIMidi.h"
 
 namespace keyvora {

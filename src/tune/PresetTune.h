@@ -2,7 +2,7 @@
 // "Preset Song": plays the built-in tune one step per tick of Timer2 through the note engine and locks
 // the device, base-note and channel menus and the chord list while it plays.
 
-#include "app/SharedState.h"
+#include "midi/SharedState.h"
 #include "performance/NoteEngine.h"
 
 namespace keyvora {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/SharedState.h"
+#include "midi/SharedState.h"
 #include "midi/ResetOptions.h"
 #include "midi/modAPIMidi.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "midi/ChannelSelection.h"
-#include "midi/RecordingMidiOut.h"
+#include "support/RecordingPort.h"
 #include "midi/ResetOptions.h"
 #include "sound/SoundControlAccess.h"
 #include "support/Transcript.h"
@@ -16,7 +16,7 @@
 namespace keyvora {
 namespace {
 
-using Call = RecordingMidiOut::Call;
+using Call = test::RecordingPort::Call;
 using Log = std::vector<std::string>;
 
 /// Port, sound controls, voice browser and window writing into one log, so the order across them shows.
@@ -77,7 +77,7 @@ class ResetRig : public ::testing::Test, SoundControlAccess, VoiceListChoice, Re
         return log;
     }
 
-    RecordingMidiOut port;
+    test::RecordingPort port;
     SharedState state;
     std::vector<std::string> boxes;
     modAPIMidi midi{port, state, [this](int ms) { port.notePause(ms); },

@@ -60,6 +60,8 @@ class ResetWindowTest : public testing::MainWindowTest {
 };
 
 TEST_F(ResetWindowTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsList) {
+    port.close(form->state().MidiOutHandle);  // the fixture's window lets go of the device
+    form.reset();
     auto fresh = makeForm();
     port.clear();
     fresh->Form_Load();
@@ -126,7 +128,7 @@ TEST_F(ResetWindowTest, BaseNoteSendsNothingAndEveryResetReturnsItToTwelve) {
 TEST_F(ResetWindowTest, FailedDeviceResetLeavesEverythingAsItWas) {
     form->Base(24)->trigger();
     form->sound().slider(SoundSlider::Panpot)->setValue(20);
-    port.failOn(RecordingMidiOut::Call::Reset, midierr::kInvalidHandle);
+    port.failOn(RecordingPort::Call::Reset, midierr::kInvalidHandle);
     port.clear();
     form->menu().Panic->trigger();
     EXPECT_EQ(sent(), Lines{"reset"});

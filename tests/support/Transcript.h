@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "midi/RecordingMidiOut.h"
+#include "support/RecordingPort.h"
 
 namespace keyvora::test {
 
@@ -22,10 +22,10 @@ inline std::string hexBytes(const std::vector<std::uint8_t>& bytes) {
 
 /// Messages handed over (short and long), device resets and pauses; opens, closes and the
 /// prepare/unprepare steps are left out.
-inline std::vector<std::string> transcript(const RecordingMidiOut& port) {
+inline std::vector<std::string> transcript(const RecordingPort& port) {
     std::vector<std::string> lines;
-    for (const RecordingMidiOut::Event& e : port.events()) {
-        using Call = RecordingMidiOut::Call;
+    for (const RecordingPort::Event& e : port.events()) {
+        using Call = RecordingPort::Call;
         switch (e.call) {
             case Call::Short:
             case Call::Long:

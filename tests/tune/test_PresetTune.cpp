@@ -122,7 +122,7 @@ TEST_F(PresetTuneTest, FirstTicksPlayTheOpeningAtTheTablesIntervals) {
     EXPECT_EQ(t.sent, (std::vector<Bytes>{noteOff(63), noteOn(65)}));
     EXPECT_EQ(t.interval, 700);
     EXPECT_EQ(state.PresetKey, 53);
-    EXPECT_EQ(port.count(RecordingMidiOut::Call::Pause), 0);
+    EXPECT_EQ(port.count(RecordingPort::Call::Pause), 0);
 }
 
 TEST_F(PresetTuneTest, EveryTickFollowsTheTableAndTheTuneLoops) {
