@@ -95,6 +95,24 @@ TEST_F(StartupJackTest, OpensTheYamahaPortListedInTheDeviceMenu) {
     EXPECT_TRUE(jackPorts("^Keyvora:").names.empty()) << "the built-in synthesizer stays closed";
 }
 
+TEST_F(StartupJackTest, TheYamahaDeviceReceivesTheStartUpReset) {
+    test::JackMidiRecorder yamaha("Yamaha XG Recorder");
+    ASSERT_TRUE(yamaha.ok());
+    load();
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+
+    // The device reset: no note sounds yet, so only the three pedals are released on every channel.
+    std::vector<test::MidiBytes> expected;
+    for (std::uint8_t status = 0xB0; status <= 0xBF; ++status) {
+        for (std::uint8_t pedal : {0x40, 0x42, 0x43}) expected.push_back({status, pedal, 0x00});
+    }
+    expected.push_back({0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
+    expected.insert(expected.end(), {{0xB0, 0x00, 0x00}, {0xB0, 0x20, 0x00}, {0xC0, 0x00}});
+    EXPECT_EQ(yamaha.waitForMessages(expected.size()), expected);
+    // One pause before XG System On and one after each message that follows the device reset.
+    EXPECT_EQ(pauses, std::vector<int>(expected.size() - 48 + 1, 50));
+}
+
 TEST_F(StartupJackTest, WithoutAYamahaPortTheBuiltInSynthesizerPlaysIntoJack) {
     load();
 
