@@ -12,11 +12,17 @@ namespace keyvora {
 
 void SoundPanelAccess::setSlider(SoundSlider id, int value) { panel_.slider(id)->setValue(value); }
 
-void SoundPanelAccess::setSliderEnabled(SoundSlider id, bool enabled) {
-    panel_.slider(id)->setEnabled(enabled);
+void SoundPanelAccess::enableVlSliders() {
+    for (SoundSlider id : kVlSliders) panel_.slider(id)->setEnabled(true);
+    for (SoundSlider id : kVlSliders) panel_.slider(id)->setValue(64);
 }
 
-void SoundPanelAccess::showPlainCaption(SoundSlider id) { panel_.label(id)->setText(sliderRow(id).caption); }
+void SoundPanelAccess::disableVlSliders() {
+    for (SoundSlider id : kVlSliders) {
+        panel_.slider(id)->setEnabled(false);
+        panel_.label(id)->setText(sliderRow(id).caption);
+    }
+}
 
 void SoundPanelAccess::clearSwitch(SoundSwitch id) { panel_.switchButton(id)->setChecked(false); }
 

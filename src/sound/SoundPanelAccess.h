@@ -14,8 +14,8 @@ class SoundPanelAccess : public SoundControlAccess {
     explicit SoundPanelAccess(SoundPanel& panel) : panel_(panel) {}
 
     void setSlider(SoundSlider id, int value) override;
-    void setSliderEnabled(SoundSlider id, bool enabled) override;
-    void showPlainCaption(SoundSlider id) override;
+    void enableVlSliders() override;
+    void disableVlSliders() override;
     void clearSwitch(SoundSwitch id) override;
     void showFirstEntry(EffectList id) override;
 

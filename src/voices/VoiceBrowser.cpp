@@ -83,15 +83,11 @@ void VoiceBrowser::VoiceOption_Click(int index) {
             message.insert(message.end(), {0x09, 0x00, low, data, 0xF7});
             midi_.SendSysEx(message);
         }
-        for (SoundSlider id : kVlSliders) sound_.setSliderEnabled(id, true);
-        for (SoundSlider id : kVlSliders) sound_.setSlider(id, 64);
+        sound_.enableVlSliders();
         hooks_.selectSingleNote();
         hooks_.setChordListEnabled(false);
     } else {
-        for (SoundSlider id : kVlSliders) {
-            sound_.setSliderEnabled(id, false);
-            sound_.showPlainCaption(id);
-        }
+        sound_.disableVlSliders();
         if (!hooks_.presetDown()) hooks_.setChordListEnabled(true);
     }
     hooks_.handBackFocus();

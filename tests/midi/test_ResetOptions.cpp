@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "midi/ChannelSelection.h"
-#include "support/RecordingPort.h"
 #include "midi/ResetOptions.h"
 #include "sound/SoundControlAccess.h"
+#include "support/RecordingPort.h"
 #include "support/Transcript.h"
 
 namespace keyvora {
@@ -55,10 +55,8 @@ class ResetRig : public ::testing::Test, SoundControlAccess, VoiceListChoice, Re
     void setSlider(SoundSlider id, int value) override {
         note(std::string(sliderRow(id).name) + " " + std::to_string(value));
     }
-    void setSliderEnabled(SoundSlider id, bool on) override {
-        note(std::string(sliderRow(id).name) + (on ? " enabled" : " disabled"));
-    }
-    void showPlainCaption(SoundSlider id) override { note(std::string(sliderRow(id).labelName) + " plain"); }
+    void enableVlSliders() override { note("VL sliders enabled"); }
+    void disableVlSliders() override { note("VL sliders disabled"); }
     void clearSwitch(SoundSwitch id) override {
         note(std::string(kSwitchRows[static_cast<std::size_t>(id)].name) + " off");
     }
