@@ -102,6 +102,8 @@ class Form1 : public QMainWindow, private ResetWindow {
     void ResetOptions();
     /// Focus to the chord list when it is enabled, otherwise to the window itself.
     void handBackFocus() override;
+    /// The keyboard focus to the window itself.
+    void focusWindow();
     VoiceBrowser& voiceBrowser() const { return *voiceBrowser_; }
     ChannelSelection& channelSelection() const { return *channelSelection_; }
     PresetTunePanel& presetTune() const { return *presetTune_; }

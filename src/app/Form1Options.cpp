@@ -28,10 +28,16 @@ void Form1::setBusyPointer(bool busy) {
 void Form1::setBaseNote(int note) { channelSelection_->Base_Click(note); }
 
 void Form1::handBackFocus() {
-    if (chord_->isEnabled())
+    if (chord_->isEnabled()) {
         chord_->setFocus();
-    else
-        setFocus();
+    } else {
+        focusWindow();
+    }
+}
+
+void Form1::focusWindow() {
+    activateWindow();
+    setFocus();
 }
 
 void Form1::ResetOptions() { resetOptions_->run(); }
@@ -82,7 +88,7 @@ void Form1::connectOptions() {
     tuneControls.Sel_Channel = menu_.Sel_Channel;
     tuneControls.chord = chord_;
     tuneControls.vlOption = voices_->VoiceOption(kVlList);
-    tuneControls.focusMainWindow = [this] { setFocus(); };
+    tuneControls.focusMainWindow = [this] { focusWindow(); };
     presetTune_ = new PresetTunePanel(std::move(tuneControls), state_, *noteEngine_, this);
 }
 
