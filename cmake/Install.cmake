@@ -23,9 +23,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.keyvora.example")
+# The package's long description; the summary above is its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Keyvora turns a computer into a playing surface and front panel for a General
+    "Keyvora turns a computer into a playing surface and front panel for a General
 MIDI / XG tone generator: a hardware sound module on a MIDI interface, or a
 software synthesizer. Play a 73-key on-screen keyboard with the mouse, or
 computer keys as three octaves of piano keys, as single notes or as one of
@@ -39,4 +39,6 @@ PulseAudio/PipeWire or ALSA.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-dejavu-core, fonts-dejavu-extra, fluid-soundfont-gm | timgm6mb-soundfont")
+# The Help menu opens the maker's web pages in the browser through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 include(CPack)
