@@ -113,23 +113,23 @@ TEST_F(InstalledFilesTest, AppStreamDataNamesTheMenuEntryTheProgramAndThisVersio
     EXPECT_EQ(info.launchable, kAppId + ".desktop");
     EXPECT_EQ(info.binary, "keyvora");
     ASSERT_FALSE(info.releases.isEmpty());
-    EXPECT_EQ(info.releases.front(), QString("%1.%2.%3")
-                                         .arg(KEYVORA_VERSION_MAJOR)
-                                         .arg(KEYVORA_VERSION_MINOR)
-                                         .arg(KEYVORA_VERSION_PATCH));
+    EXPECT_EQ(
+        info.releases.front(),
+        QString("%1.%2.%3").arg(KEYVORA_VERSION_MAJOR).arg(KEYVORA_VERSION_MINOR).arg(KEYVORA_VERSION_PATCH));
 
     // The whole tree, so that the validator also finds the menu entry the data names. The maker's domain
     // is under the reserved top-level domain .example, which the validator does not know as one.
-    const Verdict verdict = validate(KEYVORA_APPSTREAMCLI, {"validate-tree", "--no-net", "--strict",
-                                                            "--override=cid-maybe-not-rdns=pedantic",
-                                                            tree.prefix()});
+    const Verdict verdict = validate(
+        KEYVORA_APPSTREAMCLI,
+        {"validate-tree", "--no-net", "--strict", "--override=cid-maybe-not-rdns=pedantic", tree.prefix()});
     EXPECT_EQ(verdict.exitCode, 0) << verdict.output.toStdString();
 }
 
 TEST_F(InstalledFilesTest, IconsAreTheProgramsOwnDrawingAtEveryUsualSize) {
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
-        const QImage installed(tree.path(QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
+        const QImage installed(
+            tree.path(QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
         ASSERT_FALSE(installed.isNull());
         EXPECT_EQ(installed.convertToFormat(QImage::Format_ARGB32_Premultiplied), appIconImage(size));
     }

@@ -14,8 +14,10 @@ JackPorts jackPorts(const std::string& pattern) {
     if (const char** ports = jack_get_ports(client, pattern.c_str(), nullptr, 0)) {
         for (const char** name = ports; *name != nullptr; ++name) {
             found.names.emplace_back(*name);
-            if (const char** peers = jack_port_get_all_connections(client, jack_port_by_name(client, *name))) {
-                for (const char** peer = peers; *peer != nullptr; ++peer) found.connections.emplace_back(*peer);
+            if (const char** peers =
+                    jack_port_get_all_connections(client, jack_port_by_name(client, *name))) {
+                for (const char** peer = peers; *peer != nullptr; ++peer)
+                    found.connections.emplace_back(*peer);
                 jack_free(static_cast<void*>(peers));
             }
         }
