@@ -61,22 +61,8 @@ Metainfo metainfo(const QString& path) {
     return found;
 }
 
-/// A validator's verdict: its exit code and everything it printed.
-struct Verdict {
-    int exitCode = -1;
-    QString output;
-};
-
-Verdict validate(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    Verdict verdict;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-        verdict.exitCode = process.exitCode();
-    verdict.output = QString::fromLocal8Bit(process.readAll());
-    return verdict;
-}
+using test::runTool;
+using test::ToolRun;
 
 class InstalledFilesTest : public ::testing::Test {
 protected:
@@ -102,7 +88,7 @@ TEST_F(InstalledFilesTest, MenuEntryStartsTheInstalledProgramUnderItsIconInAudio
     EXPECT_TRUE(categories.contains("Midi")) << entry.value("Categories").toStdString();
     EXPECT_EQ(entry.value("Icon"), kAppId);
 
-    const Verdict verdict = validate(KEYVORA_DESKTOP_FILE_VALIDATE, {entryPath});
+    const ToolRun verdict = runTool(KEYVORA_DESKTOP_FILE_VALIDATE, {entryPath});
     EXPECT_EQ(verdict.exitCode, 0);
     EXPECT_TRUE(verdict.output.trimmed().isEmpty()) << verdict.output.toStdString();
 }
@@ -119,7 +105,7 @@ TEST_F(InstalledFilesTest, AppStreamDataNamesTheMenuEntryTheProgramAndThisVersio
 
     // The whole tree, so that the validator also finds the menu entry the data names. The maker's domain
     // is under the reserved top-level domain .example, which the validator does not know as one.
-    const Verdict verdict = validate(
+    const ToolRun verdict = runTool(
         KEYVORA_APPSTREAMCLI,
         {"validate-tree", "--no-net", "--strict", "--override=cid-maybe-not-rdns=pedantic", tree.prefix()});
     EXPECT_EQ(verdict.exitCode, 0) << verdict.output.toStdString();
