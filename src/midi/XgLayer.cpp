@@ -23,6 +23,8 @@ constexpr double kPitchLevelCents = 10;
 constexpr double kPitchEnvBaseTc = -3986;       // a pitch glide of 0.1 s at the default times
 constexpr double kSoundFontFastestTc = -12000;  // a SoundFont envelope stage left at its default
 constexpr double kMaxAttenuationCb = 1440;
+constexpr double kSoftPedalCb = 40;        // the soft pedal: 4 dB quieter ...
+constexpr double kSoftPedalCents = -1200;  // ... and an octave less bright
 constexpr double kPortamentoScaleMs = 10;  // 64 glides for 0.15 s, 127 for 2.4 s
 
 constexpr int kDrumPart = 9;
@@ -104,14 +106,16 @@ std::array<double, kXgGenCount> xgOffsets(const XgPart& part) {
     std::array<double, kXgGenCount> gens{};
     const auto set = [&gens](XgGen gen, double value) { gens[static_cast<std::size_t>(gen)] = value; };
     const double wheel = part.modulation / 127.0;
-    set(XgGen::FilterCutoff, offset(part.brightness) * kBrightnessCents);
+    set(XgGen::FilterCutoff,
+        offset(part.brightness) * kBrightnessCents + (part.softPedal ? kSoftPedalCents : 0));
     set(XgGen::FilterQ, std::max(0.0, offset(part.harmonic) * kResonanceCb));
     set(XgGen::Attack, offset(part.attack) * kAttackTc);
     set(XgGen::Decay, offset(part.decay) * kEnvelopeTc);
     set(XgGen::Release, offset(part.release) * kEnvelopeTc);
     const double wheelLevel = offset(part.wheelAmplitude) / 64 * wheel * kWheelLevelCb;
+    const double soft = part.softPedal ? kSoftPedalCb : 0;
     set(XgGen::Attenuation,
-        std::clamp(dryAttenuation(part.dry) - wheelLevel, -kMaxAttenuationCb, kMaxAttenuationCb));
+        std::clamp(dryAttenuation(part.dry) - wheelLevel + soft, -kMaxAttenuationCb, kMaxAttenuationCb));
     set(XgGen::VibratoRate, offset(part.vibratoRate) * kVibratoRateCents);
     set(XgGen::VibratoDepth, offset(part.vibratoDepth) * kVibratoDepthCents);
     set(XgGen::VibratoDelay, offset(part.vibratoDelay) * kVibratoDelayTc);
@@ -313,6 +317,9 @@ void XgLayer::controlChange(int channel, int controller, int value) {
         case 10:
             part.pan = std::max(1, value);
             return;  // a controller's 0 is hard left, not random
+        case 67:
+            part.softPedal = value >= 64;
+            break;
         case 71:
             part.harmonic = value;
             break;
@@ -337,9 +344,10 @@ void XgLayer::controlChange(int channel, int controller, int value) {
         case 101:
             part.nrpnSelected = false;
             return;
-        case 121:
+        case 121:  // reset all controllers
             part.modulation = 0;
-            break;  // reset all controllers
+            part.softPedal = false;
+            break;
         default:
             return;
     }

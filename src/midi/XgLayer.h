@@ -101,6 +101,7 @@ struct XgPart {
     int vibratoDepth = 64;      // NRPN 01 09
     int vibratoDelay = 64;      // NRPN 01 0A
     int modulation = 0;         // controller 1
+    bool softPedal = false;     // controller 67 (the synthesizer has no soft pedal of its own)
     int bankMsb = 0, bankLsb = 0;
     bool drum = false;  // the last program chosen was a drum kit (transpose leaves it alone)
     int nrpnMsb = 127, nrpnLsb = 127;

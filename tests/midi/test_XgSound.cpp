@@ -368,6 +368,37 @@ const SoundCase kSoundCases[] = {
      [](const Stereo& s) { return rms(s.slice(0.5, 0.8)) / rms(s.slice(0.1, 0.3)); },
      5.0,
      1e9},
+    {"AttackSlow",
+     {cc(73, 127)},
+     heldNote(kRecorder, 69, 0.5),
+     [](const Stereo& s) { return rms(s.slice(0.0, 0.05)) / rms(s.slice(0.4, 0.5)); },
+     0.0,
+     0.5},
+    // The pitch envelope's initial level: the note starts below its pitch and rises to it.
+    {"PitchEnvelopeStartsLow",
+     {xg(8, 0, 0x69, 0)},
+     heldNote(kRecorder, 69, 0.5),
+     [](const Stereo& s) { return pitch(s.slice(0.01, 0.06)); },
+     0.6,
+     0.95},
+    {"PitchEnvelopeReturns",
+     {xg(8, 0, 0x69, 0)},
+     heldNote(kRecorder, 69, 0.5),
+     [](const Stereo& s) { return pitch(s.slice(0.3, 0.5)); },
+     0.99,
+     1.01},
+    {"SoftPedalQuieter",
+     {cc(67, 127)},
+     heldNote(kPiano, 60, 0.5),
+     [](const Stereo& s) { return rms(s.slice(0.05, 0.5)); },
+     0.0,
+     0.8},
+    {"SoftPedalDarker",
+     {cc(67, 127)},
+     heldNote(kPiano, 60, 0.5),
+     [](const Stereo& s) { return brightness(s.slice(0.05, 0.5)); },
+     0.0,
+     0.9},
     {"PitchBendWithSensitivity",
      {cc(101, 0), cc(100, 0), cc(6, 6), cc(101, 127), cc(100, 127), {0xE0, 0, 96}},
      heldNote(kRecorder, 69, 0.5),
@@ -378,6 +409,66 @@ const SoundCase kSoundCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Controls, XgSoundTest, ::testing::ValuesIn(kSoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A transpose changed while a note is held: its note-off still ends it.
+TEST(XgTranspose, ANoteTransposedWhileHeldIsStillReleased) {
+    Synth synth;
+    synth.send(cc(91, 0));
+    synth.send(program(kRecorder));
+    synth.send(xg(0, 0, 0x06, 64 + 12));
+    synth.send(on(69));
+    synth.play(0.3);
+    synth.send(xg(0, 0, 0x06, 64));
+    synth.send(off(69));
+    synth.play(0.6);
+    const double held = rms(synth.sound().slice(0.1, 0.3));
+    EXPECT_NEAR(pitch(synth.sound().slice(0.1, 0.3)) / 880, 1.0, 0.01);
+    EXPECT_LT(rms(synth.sound().slice(0.7, 0.9)), held * 0.1) << "the note played an octave up must stop";
+}
+
+// Panpot "Rnd": each note is placed somewhere else; at the centre every note stays there.
+TEST(XgPan, RandomPanPlacesEachNoteElsewhere) {
+    const auto spread = [](int pan) {
+        Synth synth;
+        synth.send(cc(91, 0));
+        synth.send(program(kRecorder));
+        synth.send(xg(8, 0, 0x0E, pan));
+        std::vector<double> shares;
+        for (int i = 0; i < 6; ++i) {
+            const double from = synth.sound().left.size() / kRate;
+            synth.send(on(69));
+            synth.play(0.1);
+            synth.send(off(69));
+            synth.play(0.05);
+            const double l = rms(synth.sound().slice(from + 0.02, from + 0.1, 0));
+            const double r = rms(synth.sound().slice(from + 0.02, from + 0.1, 1));
+            shares.push_back(r / (l + r));
+        }
+        return *std::max_element(shares.begin(), shares.end()) -
+               *std::min_element(shares.begin(), shares.end());
+    };
+    EXPECT_LT(spread(64), 0.05);
+    EXPECT_GT(spread(0), 0.25);
+}
+
+// The sostenuto pedal holds the notes sounding when it goes down, not the ones played after.
+TEST(XgPedals, SostenutoHoldsOnlyTheNotesItCaught) {
+    Synth synth;
+    synth.send(cc(91, 0));
+    synth.send(program(kRecorder));
+    synth.send(on(57));  // 220 Hz
+    synth.play(0.1);
+    synth.send(cc(66, 127));
+    synth.send(on(69));  // 440 Hz
+    synth.play(0.2);
+    synth.send(off(57));
+    synth.send(off(69));
+    synth.play(0.5);
+    const std::vector<float> after = synth.sound().slice(0.5, 0.8);
+    ASSERT_GT(rms(after), 1e-3);
+    // What is left at 440 Hz is the held note's own second partial.
+    EXPECT_GT(test::powerAt(after, 220, kRate), 20 * test::powerAt(after, 440, kRate));
+}
 
 // One forte note stands clearly out of the noise floor without crowding the top; a loud chord still fits.
 TEST(XgLevel, AForteNotePeaksBetweenMinus12AndMinus6DbfsAndAFullChordDoesNotClip) {
