@@ -8,10 +8,10 @@
 #include <numbers>
 
 #include "midi/AudioMeasure.h"
-#include "midi/FakeBackend.h"
 #include "midi/SynthOut.h"
 #include "midi/SystemMidiOut.h"
 #include "midi/modAPIMidi.h"
+#include "support/FakeBackend.h"
 
 namespace keyvora {
 namespace {
