@@ -22,6 +22,7 @@ constexpr double kRate = 48000;
 constexpr int kRecorder = 74;  // a nearly pure tone
 constexpr int kPiano = 0;
 constexpr int kVibraphone = 11;
+constexpr int kTrumpet = 56;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -449,6 +450,24 @@ TEST(XgPan, RandomPanPlacesEachNoteElsewhere) {
     };
     EXPECT_LT(spread(64), 0.05);
     EXPECT_GT(spread(0), 0.25);
+}
+
+// Panpot moves a note that is already sounding.
+TEST(XgPan, PanpotMovesAHeldNote) {
+    for (int programNumber : {kRecorder, kTrumpet}) {
+        Synth synth;
+        synth.send(cc(91, 0));
+        synth.send(program(programNumber));
+        synth.send(on(57));
+        synth.play(0.3);
+        synth.send(xg(8, 0, 0x0E, 127));
+        synth.play(0.3);
+        const double before = rms(synth.sound().slice(0.1, 0.3, 1)) /
+                              (rms(synth.sound().slice(0.1, 0.3, 0)) + rms(synth.sound().slice(0.1, 0.3, 1)));
+        const double after = rms(synth.sound().slice(0.4, 0.6, 1)) /
+                             (rms(synth.sound().slice(0.4, 0.6, 0)) + rms(synth.sound().slice(0.4, 0.6, 1)));
+        EXPECT_GT(after, before + 0.15) << "program " << programNumber << ": " << before << " -> " << after;
+    }
 }
 
 // The sostenuto pedal holds the notes sounding when it goes down, not the ones played after.
