@@ -7,6 +7,13 @@
 
 namespace keyvora::test {
 
+/// The root-mean-square level of the samples.
+inline double rms(const std::vector<float>& samples) {
+    double sum = 0;
+    for (float s : samples) sum += double(s) * s;
+    return samples.empty() ? 0 : std::sqrt(sum / samples.size());
+}
+
 /// Power of one frequency in the samples (Goertzel).
 inline double powerAt(const std::vector<float>& samples, double frequency, double rate) {
     const double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / rate);

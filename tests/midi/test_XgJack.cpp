@@ -16,11 +16,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-double rms(const std::vector<float>& samples) {
-    double sum = 0;
-    for (float s : samples) sum += double(s) * s;
-    return samples.empty() ? 0 : std::sqrt(sum / samples.size());
-}
+using test::rms;
 
 struct Take {
     std::vector<float> left, right;

@@ -41,11 +41,7 @@ struct Stereo {
     }
 };
 
-double rms(const std::vector<float>& samples) {
-    double sum = 0;
-    for (float s : samples) sum += double(s) * s;
-    return samples.empty() ? 0 : std::sqrt(sum / samples.size());
-}
+using test::rms;
 
 double peak(const Stereo& sound) {
     float top = 0;
@@ -275,6 +271,13 @@ const SoundCase kSoundCases[] = {
          synth.play(0.3);
      },
      [](const Stereo& s) { return pitch(s.slice(0.36, 0.41)); },
+     0.55,
+     0.9},
+    // Portamento control: the first note glides up from the key it names.
+    {"PortamentoControl",
+     {cc(5, 80), cc(65, 127), cc(84, 57)},
+     heldNote(kRecorder, 69, 0.3),
+     [](const Stereo& s) { return test::dominantFrequency(s.slice(0.08, 0.13), 150, 500, kRate, 2); },
      0.55,
      0.9},
     // Reverb types: a short piano note, the tail 0.5 to 1 s after it against the note itself.
