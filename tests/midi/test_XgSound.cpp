@@ -360,6 +360,13 @@ const SoundCase kSoundCases[] = {
      [](const Stereo& s) { return pitchSpread(s.slice(0.5, 1.0)) + 1; },
      10.0,
      1e9},
+    // With the part's pitch depth at 0 the wheel brings no vibrato of the SoundFont's own.
+    {"ModulationWheelWithoutPitchDepth",
+     {xg(8, 0, 0x20, 0), cc(1, 127)},
+     heldNote(kRecorder, 69, 1.0),
+     [](const Stereo& s) { return pitchSpread(s.slice(0.5, 1.0)) + 1; },
+     0.5,
+     1.5},
     {"ModulationWheelAmpDepth",
      {xg(8, 0, 0x22, 127), cc(1, 127)},
      heldNote(kRecorder, 69, 1.0),
