@@ -8,7 +8,7 @@
 #include "app/Pictures.h"
 #include "app/SingleInstance.h"
 #include "app/frmSplash.h"
-#include "midi/SystemMidiOut.h"
+#include "midi/SystemPortFactory.h"
 #include "voices/modResFile.h"
 
 int main(int argc, char* argv[]) {

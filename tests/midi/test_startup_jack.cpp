@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/Form1.h"
-#include "midi/SystemMidiOut.h"
+#include "midi/SystemPortFactory.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackTestServer.h"
 
