@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "midi/RecordingMidiOut.h"
 #include "midi/modAPIMidi.h"
 #include "sound/SoundParameters.h"
+#include "support/RecordingPort.h"
 
 namespace keyvora::test {
 
@@ -118,11 +118,9 @@ struct SoundRig {
     std::vector<std::string> stream() const {
         std::vector<std::string> out;
         for (const auto& e : port.events()) {
-            if (e.call == RecordingMidiOut::Call::Pause)
+            if (e.call == RecordingPort::Call::Pause)
                 out.push_back("pause " + std::to_string(e.milliseconds));
-            if ((e.call == RecordingMidiOut::Call::Short || e.call == RecordingMidiOut::Call::Long) &&
-                e.result == midierr::kOk)
-                out.push_back(hex(e.bytes));
+            for (const auto& bytes : e.delivered) out.push_back(hex(bytes));
         }
         return out;
     }
@@ -133,7 +131,7 @@ struct SoundRig {
         return out;
     }
 
-    RecordingMidiOut port;
+    RecordingPort port;
     SharedState state;
     std::vector<std::string> boxes;
     modAPIMidi midi;

@@ -73,7 +73,7 @@ TEST_F(PitchGlideTest, AGlideFrom100SendsTheSensitivityThen36StepsBackToTheCentr
     EXPECT_EQ(state.BendPosition, 64);
     // Each tick lets pending window events run; every message has its pause.
     EXPECT_EQ(controls.eventRounds, 36);
-    EXPECT_EQ(port.count(RecordingMidiOut::Call::Pause), 5 + 36);
+    EXPECT_EQ(port.count(RecordingPort::Call::Pause), 5 + 36);
 }
 
 TEST_F(PitchGlideTest, AGlideFromZeroClimbs64StepsOnTheCurrentChannel) {

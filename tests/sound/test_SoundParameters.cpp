@@ -138,7 +138,7 @@ TEST_F(SoundParametersTest, TheLastSystemExclusiveMessageStaysInTheSharedBuffer)
 }
 
 TEST_F(SoundParametersTest, ASendFailureIsReportedAndTheCaptionStillChanges) {
-    port.failOn(RecordingMidiOut::Call::Long, midierr::kError);
+    port.failOn(RecordingPort::Call::Long, midierr::kError);
     commit(S::Panpot, 30);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Error in sending long message\r\n", 0), 0u) << boxes[0];

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "app/Form1.h"
-#include "midi/SystemMidiOut.h"
+#include "midi/SystemPortFactory.h"
 #include "sound/ClickLabel.h"
 #include "sound/SoundPanel.h"
 #include "support/JackMidiRecorder.h"
