@@ -59,6 +59,15 @@ enum class SoundSlider {
 
 inline constexpr int kSliderCount = static_cast<int>(SoundSlider::Count);
 
+/// Whether a table lists its rows in the order of their ids, so that an id indexes its row.
+template <typename Rows>
+constexpr bool inIdOrder(const Rows& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (static_cast<std::size_t>(rows[i].id) != i) return false;
+    }
+    return true;
+}
+
 /// Height of a caption label and of a slider, in twips.
 inline constexpr int kSliderLabelHeight = 210;
 inline constexpr int kSliderHeight = 195;
@@ -249,14 +258,7 @@ inline constexpr std::array<SliderRow, kSliderCount> kSliderRows = [] {
     }};
 }();
 
-static_assert(
-    [] {
-        for (int i = 0; i < kSliderCount; ++i) {
-            if (static_cast<int>(kSliderRows[static_cast<std::size_t>(i)].id) != i) return false;
-        }
-        return true;
-    }(),
-    "kSliderRows must list the sliders in SoundSlider order");
+static_assert(inIdOrder(kSliderRows), "kSliderRows must list the sliders in SoundSlider order");
 
 /// The row of one slider.
 constexpr const SliderRow& sliderRow(SoundSlider id) { return kSliderRows[static_cast<std::size_t>(id)]; }
@@ -286,16 +288,19 @@ struct SwitchRow {
     const char* name;
     const char* caption;
     TwipsRect rect;
+    std::uint8_t controller;  ///< sent with 127 when on, 0 when off (0: the variation's system exclusive)
 };
 
 /// Every switch, indexed by SoundSwitch.
 inline constexpr std::array<SwitchRow, kSwitchCount> kSwitchRows{{
-    {SoundSwitch::Portamento, "Portamento", "Portamento", {10605, 4920, 1215, 300}},
-    {SoundSwitch::Sustain, "Sustain", "Sustain", {3690, 5925, 855, 255}},
-    {SoundSwitch::Sostenuto, "Sostenuto", "Sostenuto", {3690, 6225, 855, 255}},
-    {SoundSwitch::SoftPedal, "SoftPedal", "Soft Pedal", {3690, 6525, 855, 255}},
-    {SoundSwitch::Variation, "Variation", "Off", {90, 4560, 1215, 285}},
+    {SoundSwitch::Portamento, "Portamento", "Portamento", {10605, 4920, 1215, 300}, 65},
+    {SoundSwitch::Sustain, "Sustain", "Sustain", {3690, 5925, 855, 255}, 64},
+    {SoundSwitch::Sostenuto, "Sostenuto", "Sostenuto", {3690, 6225, 855, 255}, 66},
+    {SoundSwitch::SoftPedal, "SoftPedal", "Soft Pedal", {3690, 6525, 855, 255}, 67},
+    {SoundSwitch::Variation, "Variation", "Off", {90, 4560, 1215, 285}, 0},
 }};
+
+static_assert(inIdOrder(kSwitchRows), "kSwitchRows must list the switches in SoundSwitch order");
 
 /// One entry of an effect-type list: its caption and the two type bytes sent for it.
 struct EffectType {
@@ -363,6 +368,8 @@ inline constexpr std::array<EffectListRow, kEffectListCount> kEffectListRows{{
     {EffectList::ChoType, "ChoType", 0x20, {90, 1695, 1215, 300}, kChorusTypes},
     {EffectList::VarType, "VarType", 0x40, {90, 2385, 1215, 300}, kVariationTypes},
 }};
+
+static_assert(inIdOrder(kEffectListRows), "kEffectListRows must list the lists in EffectList order");
 
 /// A coloured rectangle drawn around a group of sound controls; colour as 0xRRGGBB.
 struct GroupFrame {

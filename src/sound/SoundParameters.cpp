@@ -77,41 +77,24 @@ void SoundParameters::Label_Click(SoundSlider id) {
 }
 
 void SoundParameters::Switch_Click(SoundSwitch id) {
+    const SwitchRow& row = kSwitchRows[static_cast<std::size_t>(id)];
     const bool on = view_.isChecked(id);
-    const int channel = state_.CurrentChannel;
-    switch (id) {
-        case SoundSwitch::Portamento:
-            if (on) {
-                view_.setCaption(id, "Portamento On");
-                midi_.SendControlChange(65, kSwitchOn, channel);
-            } else {
-                view_.setCaption(id, "Portamento Off");
-                // Each moves only when not at 0 already, and then sends its own controller.
-                view_.setValue(SoundSlider::PortamentoTime, 0);
-                view_.setValue(SoundSlider::PortamentoCtrl, 0);
-                midi_.SendControlChange(65, 0, state_.CurrentChannel);
-            }
-            break;
-        case SoundSwitch::Sustain:
-            midi_.SendControlChange(64, on ? kSwitchOn : 0, channel);
-            break;
-        case SoundSwitch::Sostenuto:
-            midi_.SendControlChange(66, on ? kSwitchOn : 0, channel);
-            break;
-        case SoundSwitch::SoftPedal:
-            midi_.SendControlChange(67, on ? kSwitchOn : 0, channel);
-            break;
-        case SoundSwitch::Variation: {
-            ByteString& out = state_.SysExMessage;
-            out = state_.SysExHeader;
-            out.insert(out.end(),
-                       {0x02, 0x01, kVariationConnect, static_cast<std::uint8_t>(on ? 0x01 : 0x00), 0xF7});
-            midi_.SendSysEx(out);
-            view_.setCaption(id, on ? "On" : "Off");
-            break;
-        }
-        case SoundSwitch::Count:
-            return;
+    if (id == SoundSwitch::Variation) {
+        ByteString& out = state_.SysExMessage;
+        out = state_.SysExHeader;
+        out.insert(out.end(),
+                   {0x02, 0x01, kVariationConnect, static_cast<std::uint8_t>(on ? 0x01 : 0x00), 0xF7});
+        midi_.SendSysEx(out);
+        view_.setCaption(id, on ? "On" : "Off");
+    } else if (id == SoundSwitch::Portamento && !on) {
+        view_.setCaption(id, "Portamento Off");
+        // Each moves only when not at 0 already, and then sends its own controller.
+        view_.setValue(SoundSlider::PortamentoTime, 0);
+        view_.setValue(SoundSlider::PortamentoCtrl, 0);
+        midi_.SendControlChange(row.controller, 0, state_.CurrentChannel);
+    } else {
+        if (id == SoundSwitch::Portamento) view_.setCaption(id, "Portamento On");
+        midi_.SendControlChange(row.controller, on ? kSwitchOn : 0, state_.CurrentChannel);
     }
     view_.handFocusBack();
 }
