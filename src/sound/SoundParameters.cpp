@@ -34,13 +34,11 @@ std::string sliderCaption(const SliderRow& row, int value) {
 SoundParameters::SoundParameters(modAPIMidi& midi, SharedState& state, SoundControlsView& view)
     : midi_(midi), state_(state), view_(view), glide_(midi, state, view) {}
 
-void SoundParameters::sendSysEx(const SliderMessage& message, int value) {
+void SoundParameters::sendXgParameter(std::initializer_list<std::uint8_t> addressAndData) {
+    // The whole message is assembled in the shared buffer before anything goes out.
     ByteString& out = state_.SysExMessage;
     out = state_.SysExHeader;
-    out.push_back(message.address[0]);
-    out.push_back(message.partByte ? static_cast<std::uint8_t>(state_.CurrentChannel) : message.address[1]);
-    out.push_back(message.address[2]);
-    out.push_back(static_cast<std::uint8_t>(value + message.dataOffset));
+    out.insert(out.end(), addressAndData);
     out.push_back(0xF7);
     midi_.SendSysEx(out);
 }
@@ -53,9 +51,13 @@ void SoundParameters::Slider_Change(SoundSlider id) {
         case SendKind::PitchBend:
             glide_.Pitch_Change();
             return;
-        case SendKind::SysEx:
-            sendSysEx(row.message, value);
+        case SendKind::SysEx: {
+            const auto& address = row.message.address;
+            const auto middle = row.message.partByte ? static_cast<std::uint8_t>(channel) : address[1];
+            sendXgParameter(
+                {address[0], middle, address[2], static_cast<std::uint8_t>(value + row.message.dataOffset)});
             break;
+        }
         case SendKind::ControlChange:
             midi_.SendControlChange(row.message.number, value, channel);
             break;
@@ -80,11 +82,7 @@ void SoundParameters::Switch_Click(SoundSwitch id) {
     const SwitchRow& row = kSwitchRows[static_cast<std::size_t>(id)];
     const bool on = view_.isChecked(id);
     if (id == SoundSwitch::Variation) {
-        ByteString& out = state_.SysExMessage;
-        out = state_.SysExHeader;
-        out.insert(out.end(),
-                   {0x02, 0x01, kVariationConnect, static_cast<std::uint8_t>(on ? 0x01 : 0x00), 0xF7});
-        midi_.SendSysEx(out);
+        sendXgParameter({0x02, 0x01, kVariationConnect, static_cast<std::uint8_t>(on ? 0x01 : 0x00)});
         view_.setCaption(id, on ? "On" : "Off");
     } else if (id == SoundSwitch::Portamento && !on) {
         view_.setCaption(id, "Portamento Off");
@@ -104,10 +102,7 @@ void SoundParameters::EffectList_Click(EffectList id) {
     const int item = view_.selectedItem(id);
     if (item < 0 || item >= static_cast<int>(list.entries.size())) return;
     const EffectType& type = list.entries[static_cast<std::size_t>(item)];
-    ByteString& out = state_.SysExMessage;
-    out = state_.SysExHeader;
-    out.insert(out.end(), {0x02, 0x01, list.addressLow, type.high, type.low, 0xF7});
-    midi_.SendSysEx(out);
+    sendXgParameter({0x02, 0x01, list.addressLow, type.high, type.low});
     view_.handFocusBack();
 }
 

@@ -3,6 +3,7 @@
 // effect-type list sends, the captions they show, the portamento switch's order and the pitch-bend glide.
 // The panel (or a test) supplies the controls through SoundControlsView.
 
+#include <initializer_list>
 #include <string>
 
 #include "midi/modAPIMidi.h"
@@ -71,7 +72,8 @@ class SoundParameters {
     const PitchGlide& glide() const { return glide_; }
 
   private:
-    void sendSysEx(const SliderMessage& message, int value);
+    /// Sends an XG parameter change: the header, then the address and data bytes given, then F7.
+    void sendXgParameter(std::initializer_list<std::uint8_t> addressAndData);
 
     modAPIMidi& midi_;
     SharedState& state_;
