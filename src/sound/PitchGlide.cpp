@@ -4,10 +4,6 @@
 
 namespace keyvora {
 
-namespace {
-constexpr const char* kPlainCaption = "Pitch Bend";
-}  // namespace
-
 PitchGlide::PitchGlide(modAPIMidi& midi, SharedState& state, SoundControlsView& view)
     : midi_(midi), state_(state), view_(view) {}
 
@@ -50,7 +46,7 @@ void PitchGlide::Timer1_Timer() {
 
 void PitchGlide::stop() {
     view_.setTimer1Enabled(false);
-    view_.setCaption(SoundSlider::Pitch, kPlainCaption);
+    view_.setCaption(SoundSlider::Pitch, sliderRow(SoundSlider::Pitch).caption);  // "Pitch Bend"
 }
 
 }  // namespace keyvora
