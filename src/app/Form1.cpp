@@ -112,7 +112,16 @@ void Form1::buildControls() {
     image1_->setPixmap(appIcon().pixmap(32, 32));
     image1_->setGeometry(twipsRect(480, 0, 480, 480));
 
-    sound_ = new SoundPanel(client_, *midi_, state_, [this] { handFocusBack(); });
+    // The switches and effect lists hand the focus to the chord list when it is enabled, otherwise to the
+    // window, so that the computer keys keep playing.
+    sound_ = new SoundPanel(client_, *midi_, state_, [this] {
+        if (chord_->isEnabled()) {
+            chord_->setFocus();
+        } else {
+            activateWindow();
+            setFocus();
+        }
+    });
 
     chord_ = new QListWidget(client_);
     chord_->setObjectName("chord");
@@ -171,15 +180,6 @@ void Form1::stackControls() {
     }
     order.append({preset_, recorder_->cmdRecord(), recorder_->cmdPlay()});
     for (QWidget* widget : order) widget->raise();
-}
-
-void Form1::handFocusBack() {
-    if (chord_->isEnabled()) {
-        chord_->setFocus();
-        return;
-    }
-    activateWindow();
-    setFocus();
 }
 
 // Filled in when the sound controls land; a successful open calls it.

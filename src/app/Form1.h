@@ -93,10 +93,6 @@ class Form1 : public QMainWindow {
     QPushButton* cmdSwitchMode() const { return cmdSwitchMode_; }
     ViewModes& viewModes() const { return *viewModes_; }
 
-    /// The focus hand-back of switches, effect lists, the voice browser and Reset Options: to the chord
-    /// list when it is enabled, otherwise to the main window.
-    void handFocusBack();
-
     /// Reset Options: the tone generator and every sound control back to defaults.
     void ResetOptions();
 
