@@ -7,6 +7,7 @@
 
 #include "midi/RecordingMidiOut.h"
 #include "midi/modAPIMidi.h"
+#include "performance/MemorySheets.h"
 #include "performance/NoteEngine.h"
 
 namespace keyvora::test {
