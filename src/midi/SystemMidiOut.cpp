@@ -1,8 +1,5 @@
 #include "midi/SystemMidiOut.h"
 
-#include "midi/RtMidiOut.h"
-#include "midi/SynthOut.h"
-
 namespace keyvora {
 
 namespace {
@@ -158,10 +155,6 @@ std::string SystemMidiOut::errorText(MidiResult result) {
     std::string text = describeMidiResult(result);
     if (result == lastFailure_ && !lastFailureDetail_.empty()) text += " (" + lastFailureDetail_ + ")";
     return text;
-}
-
-std::unique_ptr<MidiOutPort> createSystemMidiOut() {
-    return std::make_unique<SystemMidiOut>(std::make_unique<SynthOut>(), std::make_unique<RtMidiOut>());
 }
 
 }  // namespace keyvora

@@ -66,7 +66,4 @@ private:
     std::string lastFailureDetail_;
 };
 
-/// Creates the program's output port over the built-in synthesizer and the system's MIDI outputs.
-std::unique_ptr<MidiOutPort> createSystemMidiOut();
-
 }  // namespace keyvora

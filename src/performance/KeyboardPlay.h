@@ -2,7 +2,7 @@
 // Computer-keyboard play: the key-down and key-up handling of the toggle cmdKeyboard, held keys and
 // automatic repeat included.
 
-#include "app/SharedState.h"
+#include "midi/SharedState.h"
 #include "performance/NoteEngine.h"
 #include "performance/RecordingHooks.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/SharedState.h"
+#include "midi/SharedState.h"
 
 namespace keyvora {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/SharedState.h"
+#include "midi/SharedState.h"
 
 namespace keyvora {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-#include "app/SharedState.h"
+#include "midi/SharedState.h"
 #include "performance/KeyDisplay.h"
 #include "performance/NoteEngine.h"
 #include "recorder/RecorderSheets.h"

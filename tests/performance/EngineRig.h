@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "midi/RecordingMidiOut.h"
 #include "midi/modAPIMidi.h"
 #include "performance/MemorySheets.h"
 #include "performance/NoteEngine.h"
+#include "support/RecordingPort.h"
 
 namespace keyvora::test {
 
@@ -50,7 +50,7 @@ struct EngineRig {
 
     std::vector<Bytes> sent() const { return port.sentMessages(); }
 
-    RecordingMidiOut port;
+    RecordingPort port;
     SharedState state;
     modAPIMidi midi;
     KeyStates keys;

@@ -17,7 +17,7 @@
 #include <QTimer>
 
 #include "app/Form1.h"
-#include "midi/RecordingMidiOut.h"
+#include "support/RecordingPort.h"
 
 namespace keyvora {
 namespace {
@@ -68,7 +68,7 @@ protected:
     std::vector<Bytes> sent() const { return port.sentMessages(); }
 
     QTemporaryDir dataDir;
-    RecordingMidiOut port;
+    test::RecordingPort port;
     std::unique_ptr<Form1> form;
     QPushButton* cmdKeyboard = nullptr;
     QListWidget* chord = nullptr;
