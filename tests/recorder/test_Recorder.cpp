@@ -630,6 +630,13 @@ TEST_F(RecorderTest, ABadFileLeavesTheTakeInPlace) {
     }
 }
 
+TEST_F(RecorderTest, ADeviceThatNeverEndsIsReadOnlyUpToTheLimit) {
+    takeFromFile("0.5,0.8,24\r\n");
+    EXPECT_FALSE(recorder.loadFile("/dev/zero"));
+    EXPECT_EQ(ui.status, "Unable to open file");
+    EXPECT_EQ(sheets.notes(), (Notes{{"0.5", "0.8", "24"}}));
+}
+
 TEST_F(RecorderTest, ACancelledLoadLeavesTheSheetsAsTheyWere) {
     takeFromFile("0.5,0.8,24\r\n");
     recorder.mnuRecordingLoad_Click();
