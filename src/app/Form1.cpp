@@ -132,6 +132,7 @@ void Form1::buildControls() {
     }
 
     recorder_ = new RecorderPanel(client_);
+    recorder_->setDialogs(services_.recorderDialogs);
 
     for (std::size_t i = 0; i < picHider_.size(); ++i) {
         picHider_[i] = new CoverPanel(client_);
