@@ -25,10 +25,4 @@ class SoundControlAccess {
     virtual void showFirstEntry(EffectList id) = 0;
 };
 
-/// The seven VL sliders, in the order the VL list enables and sets them.
-inline constexpr std::array<SoundSlider, 7> kVlSliders{
-    SoundSlider::VLPressure, SoundSlider::VLEmbrouchure, SoundSlider::VLTonging,       SoundSlider::VLScream,
-    SoundSlider::VLBreath,   SoundSlider::VLGrowl,       SoundSlider::VLFilterEqDepth,
-};
-
 }  // namespace keyvora

@@ -12,17 +12,9 @@ namespace keyvora {
 
 void SoundPanelAccess::setSlider(SoundSlider id, int value) { panel_.slider(id)->setValue(value); }
 
-void SoundPanelAccess::enableVlSliders() {
-    for (SoundSlider id : kVlSliders) panel_.slider(id)->setEnabled(true);
-    for (SoundSlider id : kVlSliders) panel_.slider(id)->setValue(64);
-}
+void SoundPanelAccess::enableVlSliders() { panel_.enableVlSliders(); }
 
-void SoundPanelAccess::disableVlSliders() {
-    for (SoundSlider id : kVlSliders) {
-        panel_.slider(id)->setEnabled(false);
-        panel_.label(id)->setText(sliderRow(id).caption);
-    }
-}
+void SoundPanelAccess::disableVlSliders() { panel_.disableVlSliders(); }
 
 void SoundPanelAccess::clearSwitch(SoundSwitch id) { panel_.switchButton(id)->setChecked(false); }
 

@@ -65,7 +65,14 @@ TEST_F(ResetWindowTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsList
     auto fresh = makeForm();
     port.clear();
     fresh->Form_Load();
-    EXPECT_EQ(transcript(port), concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
+    // The ten sliders whose design values differ from their defaults, in the reset's order.
+    EXPECT_EQ(transcript(port), concat({kResetHead, paced({"F0 43 10 4C 08 00 11 7F F7",  // VariationDry
+                                                           "F0 43 10 4C 02 01 58 00 F7",  // VariationReverb
+                                                           "F0 43 10 4C 02 01 59 00 F7",  // VariationChorus
+                                                           "F0 43 10 4C 08 00 21 00 F7",  // ModulationFMod
+                                                           "F0 43 10 4C 08 00 22 00 F7",  // ModulationAMod
+                                                           "B0 01 00", "B0 07 64", "B0 5B 28", "B0 5D 00",
+                                                           "B0 5E 00", "B0 00 00", "B0 20 00", "C0 00"})}));
     // Every control shows its default, the lists their first entries.
     for (const SliderRow& row : kSliderRows) {
         const bool vl = std::find(kVlSliders.begin(), kVlSliders.end(), row.id) != kVlSliders.end();
