@@ -114,6 +114,24 @@ TEST_F(ResetWindowTest, ChannelTenChoosesTheDrumListAndChannelTwoGivesTheOthersB
     for (int i = 0; i < VoiceBrowserPanel::kOptions; ++i) EXPECT_TRUE(option(i)->isEnabled()) << i;
 }
 
+TEST_F(ResetWindowTest, ResetWithPortamentoOnReturnsItsSlidersThenSwitchesItOff) {
+    form->sound().switchButton(SoundSwitch::Portamento)->setChecked(true);
+    form->sound().slider(SoundSlider::PortamentoTime)->setValue(30);
+    form->sound().slider(SoundSlider::PortamentoCtrl)->setValue(12);
+    port.clear();
+    form->menu().Panic->trigger();
+    EXPECT_EQ(sent(), concat({kResetHead, paced({"B0 05 00", "B0 54 00", "B0 41 00", "B0 00 00", "B0 20 00",
+                                                 "C0 00"})}));
+    EXPECT_EQ(form->sound().switchButton(SoundSwitch::Portamento)->text(), "Portamento Off");
+
+    // With the switch off, the reset leaves the portamento time where it is.
+    form->sound().slider(SoundSlider::PortamentoTime)->setValue(30);
+    port.clear();
+    form->menu().Panic->trigger();
+    EXPECT_EQ(form->sound().slider(SoundSlider::PortamentoTime)->value(), 30);
+    EXPECT_EQ(sent(), concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
+}
+
 TEST_F(ResetWindowTest, BaseNoteSendsNothingAndEveryResetReturnsItToTwelve) {
     port.clear();
     form->Base(36)->trigger();
