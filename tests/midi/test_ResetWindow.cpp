@@ -120,8 +120,8 @@ TEST_F(ResetWindowTest, ResetWithPortamentoOnReturnsItsSlidersThenSwitchesItOff)
     form->sound().slider(SoundSlider::PortamentoCtrl)->setValue(12);
     port.clear();
     form->menu().Panic->trigger();
-    EXPECT_EQ(sent(), concat({kResetHead, paced({"B0 05 00", "B0 54 00", "B0 41 00", "B0 00 00", "B0 20 00",
-                                                 "C0 00"})}));
+    EXPECT_EQ(sent(), concat({kResetHead,
+                              paced({"B0 05 00", "B0 54 00", "B0 41 00", "B0 00 00", "B0 20 00", "C0 00"})}));
     EXPECT_EQ(form->sound().switchButton(SoundSwitch::Portamento)->text(), "Portamento Off");
 
     // With the switch off, the reset leaves the portamento time where it is.
