@@ -20,6 +20,8 @@ public:
     virtual MidiResult send(const std::uint8_t* bytes, std::size_t size) = 0;
     /// The MIDI system's own words about the last failed send; empty when there are none.
     virtual std::string failureDetail() const { return {}; }
+    /// True when the device is reached through a JACK server, and goes with it.
+    virtual bool usesJack() const { return false; }
 };
 
 /// A family of output devices (the system's MIDI ports, the built-in synthesizer).
