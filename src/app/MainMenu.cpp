@@ -107,8 +107,11 @@ void Form1::buildMenus() {
     menu_ = buildMainMenu(menuBar());
 
     // Exit ends the program without the window's unload: the device stays open until the process
-    // ends and the data files stay in place.
-    connect(menu_.mnuExit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+    // ends and the data files stay in place. Its sounding notes stop first.
+    connect(menu_.mnuExit, &QAction::triggered, this, [this] {
+        StopAllNotes();
+        QCoreApplication::exit(0);
+    });
 
     for (int i = 0; i < static_cast<int>(menu_.Device.size()); ++i) {
         connect(Device(i), &QAction::triggered, this, [this, i] {
