@@ -132,6 +132,17 @@ TEST_F(LifecycleTest, ClosingTheWindowClosesTheDeviceAndDeletesTheDataFiles) {
     EXPECT_EQ(filesInDataFolder(), QStringList{"mine.txt"});
 }
 
+TEST_F(LifecycleTest, ACleanCloseLeavesNoEmptyDataFolderBehind) {
+    makeWindow();
+    ASSERT_TRUE(window->Form_Initialize());
+    window->Form_Load();
+    ASSERT_TRUE(QDir(folder.filePath("data")).exists());
+    window->show();
+    window->close();
+    EXPECT_FALSE(QDir(folder.filePath("data")).exists());
+    EXPECT_TRUE(QDir(folder.path()).exists());
+}
+
 TEST_F(LifecycleTest, ExitEndsWithoutClosingTheDeviceOrDeletingTheFiles) {
     makeWindow();
     ASSERT_TRUE(window->Form_Initialize());
