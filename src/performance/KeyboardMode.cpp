@@ -38,14 +38,8 @@ KeyboardMode::KeyboardMode(QWidget* window, QPushButton* cmdKeyboard, QAction* m
     connect(tmrSetFocus_, &QTimer::timeout, this, &KeyboardMode::tmrSetFocus_Timer);
 
     connect(cmdKeyboard_, &QPushButton::toggled, this, &KeyboardMode::cmdKeyboard_Click);
-    if (mnuPlaykeyboard_) {
-        mnuPlaykeyboard_->setCheckable(true);
-        connect(mnuPlaykeyboard_, &QAction::triggered, this, [this](bool checked) {
-            // The action has already flipped its own check mark; the mode changes set it.
-            mnuPlaykeyboard_->setChecked(!checked);
-            mnuPlaykeyboard_Click();
-        });
-    }
+    // The menu command is connected by the window (its check mark is set by the mode changes).
+    if (mnuPlaykeyboard_) mnuPlaykeyboard_->setCheckable(true);
     // A held key repeats as presses alone, so a repeat never passes for a release.
     requestDetectableAutoRepeat();
     // One application-wide filter: the toggle's keys and focus, the window's focus, and the releases
