@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/MainMenu.h"
-#include "app/SharedState.h"
 #include "app/WebLinks.h"
+#include "midi/SharedState.h"
 #include "midi/modAPIMidi.h"
 #include "performance/KeyboardMode.h"
 #include "performance/KeyboardPlay.h"

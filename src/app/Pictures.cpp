@@ -7,31 +7,9 @@
 #include <QRadialGradient>
 #include <cmath>
 
+#include "app/IconPainting.h"
+
 namespace keyvora {
-
-namespace {
-
-// A row of piano keys across rect, white keys with black keys over them.
-void drawKeys(QPainter& p, const QRectF& rect, int whiteKeys) {
-    const qreal w = rect.width() / whiteKeys;
-    p.setPen(QPen(QColor(40, 40, 48), 1));
-    for (int i = 0; i < whiteKeys; ++i) {
-        QLinearGradient g(0, rect.top(), 0, rect.bottom());
-        g.setColorAt(0, QColor(250, 248, 240));
-        g.setColorAt(1, QColor(205, 200, 190));
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(rect.left() + i * w, rect.top(), w - 1, rect.height()), 2, 2);
-    }
-    static const bool kBlackAfter[7] = {true, true, false, true, true, true, false};
-    p.setBrush(QColor(20, 20, 26));
-    for (int i = 0; i < whiteKeys - 1; ++i) {
-        if (!kBlackAfter[i % 7]) continue;
-        p.drawRoundedRect(QRectF(rect.left() + (i + 0.65) * w, rect.top(), w * 0.7, rect.height() * 0.6), 1.5,
-                          1.5);
-    }
-}
-
-}  // namespace
 
 QPixmap splashPicture(QSize size) {
     QPixmap pixmap(size);
@@ -57,7 +35,7 @@ QPixmap splashPicture(QSize size) {
     p.drawText(QRect(0, size.height() * 0.14 + 72, size.width(), 24), Qt::AlignHCenter,
                "Play and shape your XG tone generator");
 
-    drawKeys(p, QRectF(20, size.height() * 0.58, size.width() - 40, size.height() * 0.28), 22);
+    drawPianoKeys(p, QRectF(20, size.height() * 0.58, size.width() - 40, size.height() * 0.28), 22);
     return pixmap;
 }
 
@@ -119,21 +97,7 @@ const QPixmap& backgroundPicture() {
 
 QIcon appIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        QLinearGradient body(0, 0, 0, 32);
-        body.setColorAt(0, QColor(255, 184, 80));
-        body.setColorAt(1, QColor(226, 118, 18));
-        p.setBrush(body);
-        p.setPen(QPen(QColor(120, 60, 8), 1));
-        p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 6, 6);
-        drawKeys(p, QRectF(5, 9, 22, 17), 4);
-        icon.addPixmap(pixmap);
-    }
+    for (int size : {16, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
     return icon;
 }
 

@@ -7,13 +7,15 @@
 #include "app/Pictures.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
-#include "midi/SystemMidiOut.h"
+#include "midi/SystemPortFactory.h"
 #include "voices/modResFile.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("keyvora");
     QApplication::setApplicationDisplayName(keyvora::kAppTitle);
+    // Lets the desktop match the windows with Keyvora's menu entry and icon.
+    QApplication::setDesktopFileName(KEYVORA_APP_ID);
     QApplication::setWindowIcon(keyvora::appIcon());
 
     std::unique_ptr<keyvora::MidiOutPort> port = keyvora::createSystemMidiOut();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "midi/OutputBackend.h"
+
 struct _jack_client;
 
 namespace keyvora {
@@ -19,10 +21,10 @@ namespace keyvora {
 /// libjack cannot survive a failed client open while a client of a vanished server is still open: closing
 /// that client afterwards crashes inside the library. So once the server has gone, every JACK client of
 /// the program must be closed (dropLostClient() for this one) before connect() tries a new server.
-class JackProbe {
+class JackProbe : public OutputServer {
   public:
     JackProbe();
-    ~JackProbe();
+    ~JackProbe() override;
     JackProbe(const JackProbe&) = delete;
     JackProbe& operator=(const JackProbe&) = delete;
 
@@ -32,12 +34,12 @@ class JackProbe {
     /// True while connected to a server that has not gone away.
     bool connected() const { return client_ != nullptr && !lost_.load(); }
     /// True when the server went away since the probe connected (set on a JACK thread).
-    bool serverLost() const { return client_ != nullptr && lost_.load(); }
+    bool serverLost() const override { return client_ != nullptr && lost_.load(); }
     /// Closes the client of a server that went away; the next connect() tries afresh.
-    void dropLostClient();
+    void dropLostClient() override;
 
     /// Called on a JACK thread when the server goes away; set it before connecting.
-    void setLossListener(std::function<void()> listener);
+    void setLossListener(std::function<void()> listener) override;
 
     /// Full names of the ports connected to the port of that full name; empty when there is none.
     std::vector<std::string> connections(const std::string& portName) const;

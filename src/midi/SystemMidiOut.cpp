@@ -1,9 +1,5 @@
 #include "midi/SystemMidiOut.h"
 
-#include "midi/JackProbe.h"
-#include "midi/RtMidiOut.h"
-#include "midi/SynthOut.h"
-
 namespace keyvora {
 
 namespace {
@@ -52,20 +48,20 @@ std::vector<std::vector<std::uint8_t>> SoundingNotes::releaseMessages() const {
 void SoundingNotes::clear() { sounding_ = {}; }
 
 SystemMidiOut::SystemMidiOut(std::unique_ptr<OutputBackend> mapper, std::unique_ptr<OutputBackend> devices,
-                             std::shared_ptr<JackProbe> jack)
-    : jack_(std::move(jack)), mapper_(std::move(mapper)), devices_(std::move(devices)) {}
+                             std::shared_ptr<OutputServer> server)
+    : server_(std::move(server)), mapper_(std::move(mapper)), devices_(std::move(devices)) {}
 
 SystemMidiOut::~SystemMidiOut() {
-    if (jack_) jack_->setLossListener({});
+    if (server_) server_->setLossListener({});
     dropLostConnections();
 }
 
 void SystemMidiOut::dropLostConnections() {
-    if (!jack_ || !jack_->serverLost()) return;
+    if (!server_ || !server_->serverLost()) return;
     for (auto& [handle, session] : sessions_) {
         if (session.connection && session.connection->usesJack()) session.connection.reset();
     }
-    jack_->dropLostClient();
+    server_->dropLostClient();
 }
 
 SystemMidiOut::Session* SystemMidiOut::find(MidiOutHandle handle) {
@@ -81,7 +77,7 @@ bool SystemMidiOut::lost(MidiOutHandle handle) {
 }
 
 void SystemMidiOut::setLossListener(std::function<void()> listener) {
-    if (jack_) jack_->setLossListener(std::move(listener));
+    if (server_) server_->setLossListener(std::move(listener));
 }
 
 MidiResult SystemMidiOut::finish(MidiResult result, std::string detail) {
@@ -189,12 +185,6 @@ std::string SystemMidiOut::errorText(MidiResult result) {
     std::string text = describeMidiResult(result);
     if (result == lastFailure_ && !lastFailureDetail_.empty()) text += " (" + lastFailureDetail_ + ")";
     return text;
-}
-
-std::unique_ptr<MidiOutPort> createSystemMidiOut() {
-    auto jack = std::make_shared<JackProbe>();
-    return std::make_unique<SystemMidiOut>(std::make_unique<SynthOut>(SynthOut::Options{}, jack),
-                                           std::make_unique<RtMidiOut>(RtMidiOut::Options{}, jack), jack);
 }
 
 }  // namespace keyvora

@@ -13,8 +13,6 @@
 
 namespace keyvora {
 
-class JackProbe;
-
 /// The notes a device has been told to start and not yet to stop, learnt from the messages sent to it.
 class SoundingNotes {
 public:
@@ -32,9 +30,9 @@ private:
 /// system's MIDI outputs (ids 0, 1, ...). Keeps the handles, the header flags and the sounding notes.
 class SystemMidiOut : public MidiOutPort {
 public:
-    /// `jack` is the JACK probe the backends share, when they reach JACK at all.
+    /// `server` is the JACK server the backends share, when they reach JACK at all.
     SystemMidiOut(std::unique_ptr<OutputBackend> mapper, std::unique_ptr<OutputBackend> devices,
-                  std::shared_ptr<JackProbe> jack = nullptr);
+                  std::shared_ptr<OutputServer> server = nullptr);
     ~SystemMidiOut() override;
 
     int deviceCount() override;
@@ -58,8 +56,8 @@ private:
         SoundingNotes notes;
     };
 
-    /// After the JACK server went away: closes every connection through it, then the probe's own client,
-    /// before anything asks JACK again (see JackProbe).
+    /// After the JACK server went away: closes every connection through it, then the server's own link,
+    /// before anything asks JACK again.
     void dropLostConnections();
     Session* find(MidiOutHandle handle);
     /// Remembers the result of a call and the backend's words about it, for errorText.
@@ -67,7 +65,7 @@ private:
     MidiResult send(Session& session, const std::vector<std::uint8_t>& bytes);
 
     // Declared before the sessions so that every connection is closed before its backend goes.
-    std::shared_ptr<JackProbe> jack_;
+    std::shared_ptr<OutputServer> server_;
     std::unique_ptr<OutputBackend> mapper_;
     std::unique_ptr<OutputBackend> devices_;
     std::map<MidiOutHandle, Session> sessions_;
@@ -75,8 +73,5 @@ private:
     MidiResult lastFailure_ = midierr::kOk;
     std::string lastFailureDetail_;
 };
-
-/// Creates the program's output port over the built-in synthesizer and the system's MIDI outputs.
-std::unique_ptr<MidiOutPort> createSystemMidiOut();
 
 }  // namespace keyvora

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "app/SharedState.h"
 #include "midi/MidiOutPort.h"
+#include "midi/SharedState.h"
 
 namespace keyvora {
 

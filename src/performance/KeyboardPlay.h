@@ -4,7 +4,7 @@
 
 #include <bitset>
 
-#include "app/SharedState.h"
+#include "midi/SharedState.h"
 #include "performance/NoteEngine.h"
 #include "performance/RecordingHooks.h"
 

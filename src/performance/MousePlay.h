@@ -1,7 +1,7 @@
 #pragma once
 // Mouse play on the on-screen keyboard: what a glide's enter, leave and drop on a key do.
 
-#include "app/SharedState.h"
+#include "midi/SharedState.h"
 #include "performance/NoteEngine.h"
 #include "performance/RecordingHooks.h"
 

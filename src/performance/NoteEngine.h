@@ -6,7 +6,7 @@
 #include <bitset>
 #include <functional>
 
-#include "app/SharedState.h"
+#include "midi/SharedState.h"
 #include "midi/modAPIMidi.h"
 #include "performance/KeyDisplay.h"
 

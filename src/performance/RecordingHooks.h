@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SharedState.h"
+#include "midi/SharedState.h"
 
 namespace keyvora {
 

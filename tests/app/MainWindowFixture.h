@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Form1.h"
-#include "midi/RecordingMidiOut.h"
+#include "support/RecordingPort.h"
 
 namespace keyvora::testing {
 
@@ -29,7 +29,7 @@ class MainWindowTest : public ::testing::Test {
         return std::make_unique<Form1>(std::move(services));
     }
 
-    RecordingMidiOut port;
+    test::RecordingPort port;
     QTemporaryDir folder;
     std::vector<std::string> boxes;
     std::vector<QString> opened;

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/Form1.h"
-#include "midi/SystemMidiOut.h"
+#include "midi/SystemPortFactory.h"
 #include "performance/NoteEngine.h"
 #include "performance/OnScreenKeyboard.h"
 #include "support/JackMidiRecorder.h"

@@ -11,16 +11,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "support/IsolatedUser.h"
+
 namespace {
 
 QProcessEnvironment isolatedEnvironment(const QTemporaryDir& home) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    QProcessEnvironment env = keyvora::test::isolatedEnvironment(QDir(home.path()));
     env.insert("JACK_NO_START_SERVER", "1");
     env.insert("JACK_DEFAULT_SERVER", "keyvora-none");
     return env;
@@ -38,8 +34,7 @@ bool waitForDataFiles(const QDir& folder, int timeoutMs) {
 
 TEST(InstancesTest, SecondStartEndsSilentlyAndLeavesTheFirstInstancesFiles) {
     QTemporaryDir home;
-    ASSERT_TRUE(QDir().mkpath(home.filePath("runtime")));
-    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(home.isValid());
     const QDir dataFolder(home.filePath("data/keyvora"));
 
     QProcess first;

@@ -14,18 +14,18 @@
 #include "app/Form1.h"
 #include "app/SingleInstance.h"
 #include "app/frmSplash.h"
-#include "midi/RecordingMidiOut.h"
+#include "support/RecordingPort.h"
 #include "voices/modResFile.h"
 
 namespace keyvora {
 namespace {
 
-using Call = RecordingMidiOut::Call;
+using Call = test::RecordingPort::Call;
 
 class LifecycleTest : public ::testing::Test {
 protected:
     void makeWindow(std::vector<std::string> devices = {}) {
-        port = std::make_unique<RecordingMidiOut>(std::move(devices));
+        port = std::make_unique<test::RecordingPort>(std::move(devices));
         Form1::Services services;
         services.port = port.get();
         services.pause = [this](int ms) { port->notePause(ms); };
@@ -46,7 +46,7 @@ protected:
 
     QTemporaryDir folder;
     SingleInstance instance{folder.filePath("keyvora.lock")};
-    std::unique_ptr<RecordingMidiOut> port;
+    std::unique_ptr<test::RecordingPort> port;
     std::vector<std::string> boxes;
     std::unique_ptr<Form1> window;
 };
@@ -162,7 +162,7 @@ TEST_F(LifecycleTest, UnwritableDataFolderIsNamedInAMessageAndStartUpGoesOn) {
     QFile blocker(folder.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    port = std::make_unique<RecordingMidiOut>();
+    port = std::make_unique<test::RecordingPort>();
     Form1::Services services;
     services.port = port.get();
     services.pause = [this](int ms) { port->notePause(ms); };

@@ -5,12 +5,12 @@
 #include <map>
 
 #include "midi/DeviceSelection.h"
-#include "midi/RecordingMidiOut.h"
+#include "support/RecordingPort.h"
 
 namespace keyvora {
 namespace {
 
-using Call = RecordingMidiOut::Call;
+using Call = test::RecordingPort::Call;
 
 struct EnumerationCase {
     const char* what;
@@ -22,7 +22,7 @@ struct EnumerationCase {
 class EnumerationTest : public ::testing::TestWithParam<EnumerationCase> {};
 
 TEST_P(EnumerationTest, ListsAtMostNineAndPrefersTheLastYamahaName) {
-    RecordingMidiOut port(GetParam().names);
+    test::RecordingPort port(GetParam().names);
     const DeviceListing listing = enumerateDevices(port);
     ASSERT_EQ(listing.names.size(), GetParam().listed);
     for (std::size_t i = 0; i < listing.names.size(); ++i) EXPECT_EQ(listing.names[i], GetParam().names[i]);
@@ -59,7 +59,7 @@ protected:
                [this](const std::string& text) { boxes.push_back(text); }),
           selection(state, midi, [this](int item, bool on) { checked[item] = on; }, [this] { ++resets; }) {}
 
-    RecordingMidiOut port;
+    test::RecordingPort port;
     SharedState state;
     std::vector<std::string> boxes;
     std::map<int, bool> checked;

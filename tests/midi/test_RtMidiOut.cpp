@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "midi/DeviceSelection.h"
-#include "midi/SystemMidiOut.h"
+#include "midi/SystemPortFactory.h"
 #include "midi/modAPIMidi.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackTestServer.h"

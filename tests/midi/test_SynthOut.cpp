@@ -7,10 +7,10 @@
 #include <fstream>
 #include <numbers>
 
-#include "midi/FakeBackend.h"
 #include "midi/SynthOut.h"
 #include "midi/SystemMidiOut.h"
 #include "midi/modAPIMidi.h"
+#include "support/FakeBackend.h"
 
 namespace keyvora {
 namespace {

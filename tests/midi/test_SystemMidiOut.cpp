@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "midi/FakeBackend.h"
 #include "midi/SystemMidiOut.h"
 #include "midi/modAPIMidi.h"
+#include "support/FakeBackend.h"
 
 namespace keyvora {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "midi/RecordingMidiOut.h"
 #include "midi/modAPIMidi.h"
+#include "support/RecordingPort.h"
 
 namespace keyvora {
 namespace {
 
-using Call = RecordingMidiOut::Call;
+using Call = test::RecordingPort::Call;
 using Bytes = std::vector<std::uint8_t>;
 
 class ModApiMidiTest : public ::testing::Test {
@@ -26,7 +26,7 @@ protected:
         return out;
     }
 
-    RecordingMidiOut port;
+    test::RecordingPort port;
     SharedState state;
     std::vector<std::string> boxes;
     modAPIMidi midi;

@@ -2,44 +2,22 @@
 // JACK device, or the built-in synthesizer whose sound then goes to JACK.
 
 #include <gtest/gtest.h>
-#include <jack/jack.h>
 
 #include <QAction>
 #include <QTemporaryDir>
-#include <chrono>
-#include <thread>
 
 #include "app/Form1.h"
-#include "midi/SystemMidiOut.h"
+#include "midi/SystemPortFactory.h"
 #include "support/JackMidiRecorder.h"
+#include "support/JackPorts.h"
 #include "support/JackTestServer.h"
 
 namespace keyvora {
 namespace {
 
-/// Full names of the JACK ports matching pattern, and of the ports connected to each.
-struct JackPorts {
-    std::vector<std::string> names;
-    std::vector<std::string> connections;
-};
-
-JackPorts jackPorts(const std::string& pattern) {
-    JackPorts found;
-    jack_client_t* client = jack_client_open("Keyvora port check", JackNoStartServer, nullptr);
-    if (client == nullptr) return found;
-    if (const char** ports = jack_get_ports(client, pattern.c_str(), nullptr, 0)) {
-        for (const char** name = ports; *name != nullptr; ++name) {
-            found.names.emplace_back(*name);
-            if (const char** peers = jack_port_get_all_connections(client, jack_port_by_name(client, *name))) {
-                for (const char** peer = peers; *peer != nullptr; ++peer) found.connections.emplace_back(*peer);
-                jack_free(static_cast<void*>(peers));
-            }
-        }
-        jack_free(static_cast<void*>(ports));
-    }
-    jack_client_close(client);
-    return found;
-}
+using test::jackPorts;
+using test::JackPorts;
+using test::jackPortsOnceConnected;
 
 class StartupJackTest : public ::testing::Test {
 protected:
@@ -102,12 +80,7 @@ TEST_F(StartupJackTest, WithoutAYamahaPortTheBuiltInSynthesizerPlaysIntoJack) {
     EXPECT_EQ(checkedItems(), std::vector<int>{0});
     EXPECT_EQ(form->Device(0)->text(), "MIDI Mapper");
     EXPECT_EQ(form->state().CurrentDeviceId, kMidiMapper);
-    // JACK shows new connections from its next process cycle on.
-    JackPorts synth = jackPorts("^Keyvora:");
-    for (int tries = 0; tries < 500 && synth.connections.size() < 2; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        synth = jackPorts("^Keyvora:");
-    }
+    const JackPorts synth = jackPortsOnceConnected("^Keyvora:", 2, 5000);
     EXPECT_EQ(synth.names, (std::vector<std::string>{"Keyvora:left", "Keyvora:right"}));
     EXPECT_EQ(synth.connections, (std::vector<std::string>{"system:playback_1", "system:playback_2"}));
 }

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "midi/RecordingMidiOut.h"
 #include "midi/modAPIMidi.h"
 #include "performance/NoteEngine.h"
+#include "support/RecordingPort.h"
 
 namespace keyvora::test {
 
@@ -49,7 +49,7 @@ struct EngineRig {
 
     std::vector<Bytes> sent() const { return port.sentMessages(); }
 
-    RecordingMidiOut port;
+    RecordingPort port;
     SharedState state;
     modAPIMidi midi;
     KeyStates keys;

@@ -19,8 +19,7 @@
 #include <QTimer>
 
 #include "app/Form1.h"
-#include "app/frmAbout.h"
-#include "midi/RecordingMidiOut.h"
+#include "support/RecordingPort.h"
 
 namespace keyvora {
 namespace {
@@ -71,7 +70,7 @@ protected:
     std::vector<Bytes> sent() const { return port.sentMessages(); }
 
     QTemporaryDir dataDir;
-    RecordingMidiOut port;
+    test::RecordingPort port;
     std::unique_ptr<Form1> form;
     QPushButton* cmdKeyboard = nullptr;
     QListWidget* chord = nullptr;
@@ -245,7 +244,7 @@ TEST_F(Form1PerformanceTest, AReleaseAtTheToggleWhosePressWentElsewhereSendsNoth
 // Before the device is closed (a new choice in the device menu, the window's close) the notes the
 // program has sounding on it are stopped: their note-offs, then the close, nothing else in between.
 TEST_F(Form1PerformanceTest, HeldNotesStopOnTheOldDeviceBeforeItCloses) {
-    using Call = RecordingMidiOut::Call;
+    using Call = test::RecordingPort::Call;
     const std::vector<std::pair<const char*, std::function<void()>>> closes = {
         {"a device is chosen", [&] { form->Device(0)->trigger(); }},
         {"the window closes", [&] { form->close(); }},

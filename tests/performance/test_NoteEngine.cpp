@@ -10,7 +10,7 @@
 namespace keyvora::test {
 namespace {
 
-using Call = RecordingMidiOut::Call;
+using Call = test::RecordingPort::Call;
 
 class NoteEngineTest : public ::testing::Test, public EngineRig {};
 

@@ -18,8 +18,10 @@ public:
     }
 
     int deviceCount() override { return static_cast<int>(names_.size()); }
+    /// Cut as the system's outputs cut their names, so long names reach the menus as they would.
     std::string productName(int index) override {
-        return index >= 0 && index < deviceCount() ? names_[static_cast<std::size_t>(index)] : std::string();
+        return index >= 0 && index < deviceCount() ? cutProductName(names_[static_cast<std::size_t>(index)])
+                                                   : std::string();
     }
     MidiResult open(int index, std::unique_ptr<OutputConnection>& connection) override {
         if (index < 0 || index >= deviceCount()) return midierr::kBadDeviceId;

@@ -1,0 +1,83 @@
+#pragma once
+// The output port the window and engine tests play into: the program's own SystemMidiOut over recording
+// devices, so opens, closes, resets, header flags and device names follow exactly the rules the program
+// runs under. Every call on the port and every pause is logged in order, with the bytes the device got.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "midi/MidiOutPort.h"
+#include "midi/SystemMidiOut.h"
+#include "support/FakeBackend.h"
+
+namespace keyvora::test {
+
+class RecordingPort : public MidiOutPort {
+  public:
+    enum class Call { Open, Close, Short, Reset, Prepare, Long, Unprepare, Pause };
+
+    struct Event {
+        Call call;
+        MidiOutHandle handle = 0;
+        int deviceId = 0;                   ///< Open: the id asked for; other calls: the device of the handle
+        std::uint32_t packed = 0;           ///< Short
+        std::vector<std::uint8_t> bytes{};  ///< Short (unpacked) and Long: what the caller handed over
+        int milliseconds = 0;               ///< Pause
+        MidiResult result = 0;
+        /// The messages that reached the device during this call (a reset's note-offs and pedal releases
+        /// too).
+        std::vector<std::vector<std::uint8_t>> delivered{};
+        std::chrono::steady_clock::time_point at{};
+    };
+
+    /// deviceNames are the system's outputs, ids 0, 1, ...; id -1 is the built-in "MIDI Mapper".
+    explicit RecordingPort(std::vector<std::string> deviceNames = {});
+
+    /// Makes every later call of that kind return code without reaching the port (0 to succeed again).
+    void failOn(Call call, MidiResult code) { failures_[call] = code; }
+    /// Appends a pause to the log; tests install this as the pause function.
+    void notePause(int milliseconds);
+
+    const std::vector<Event>& events() const { return events_; }
+    void clear() { events_.clear(); }
+    /// The bytes of every message that reached a device, in order, including what reset sends.
+    std::vector<std::vector<std::uint8_t>> sentMessages() const;
+    /// Number of events of one kind.
+    int count(Call call) const;
+
+    /// The handle of the device opened last and not yet closed; 0 when none.
+    MidiOutHandle openHandle() const { return openHandle_; }
+    /// The recording devices, for making a device refuse to open or to send.
+    FakeBackend& mapperBackend() { return *mapper_; }
+    FakeBackend& deviceBackend() { return *devices_; }
+
+    int deviceCount() override;
+    std::string productName(int deviceId) override;
+    MidiResult open(MidiOutHandle& handle, int deviceId) override;
+    MidiResult close(MidiOutHandle handle) override;
+    MidiResult shortMessage(MidiOutHandle handle, std::uint32_t packed) override;
+    MidiResult reset(MidiOutHandle handle) override;
+    MidiResult prepareHeader(MidiOutHandle handle, MidiHeader& header) override;
+    MidiResult longMessage(MidiOutHandle handle, MidiHeader& header) override;
+    MidiResult unprepareHeader(MidiOutHandle handle, MidiHeader& header) override;
+    std::string errorText(MidiResult result) override;
+
+  private:
+    /// Runs one call on the port unless it is made to fail, and logs it with what the devices received.
+    template <typename PortCall>
+    MidiResult run(Event event, PortCall&& call);
+    int deviceOf(MidiOutHandle handle) const;
+
+    FakeBackend* mapper_;   // owned by port_
+    FakeBackend* devices_;  // owned by port_
+    SystemMidiOut port_;
+    std::map<Call, MidiResult> failures_;
+    std::map<MidiOutHandle, int> openDevices_;
+    std::vector<Event> events_;
+    MidiOutHandle openHandle_ = 0;
+};
+
+}  // namespace keyvora::test
