@@ -88,9 +88,10 @@ void Form1::outputLost() {
     StopAllNotes();  // the device has gone: its notes no longer sound, so their keys come up
     const QAction* item = Device(state_.CurrentDeviceId + 1);
     const QString name = item != nullptr ? item->text().replace("&&", "&") : QString();
-    statusBar_->showMessage(QString("The MIDI output \"%1\" was lost: its JACK server has stopped. Choose an "
-                                    "item of the MIDI Device menu to open an output again.")
-                                .arg(name));
+    // One line that fits the status bar with the longest device name.
+    statusBar_->showMessage(
+        QString("The MIDI output \"%1\" was lost (its JACK server stopped). Choose one in the MIDI Device menu.")
+            .arg(name));
 }
 
 void Form1::StopAllNotes() {

@@ -64,10 +64,12 @@ TEST_F(JackServerLossTest, TheJackPortIsLostThenOpenedAgainOnceItsServerIsBack) 
     recorder.reset();
     server.stop();
     ASSERT_TRUE(QTest::qWaitFor([this] { return statusSaysLost(); }, kLossWait));
-    EXPECT_EQ(
-        form->StatusBar1()->currentMessage(),
-        "The MIDI output \"Yamaha XG Recorder:midi_in\" was lost: its JACK server has stopped. Choose an "
-        "item of the MIDI Device menu to open an output again.");
+    QStatusBar* status = form->StatusBar1();
+    EXPECT_EQ(status->currentMessage(),
+              "The MIDI output \"Yamaha XG Recorder:midi_in\" was lost (its JACK server stopped). Choose one in "
+              "the MIDI Device menu.");
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->currentMessage()), status->width())
+        << "the whole line fits the status bar";
     EXPECT_FALSE(form->keyboard()->isDown(24)) << "the lost note no longer sounds";
     form->noteEngine().StartNote(26, -1);  // played into the void, silently
     EXPECT_TRUE(boxes.empty());
