@@ -147,6 +147,7 @@ TEST_F(LifecycleTest, ExitEndsWithoutClosingTheDeviceOrDeletingTheFiles) {
     makeWindow();
     ASSERT_TRUE(window->Form_Initialize());
     window->Form_Load();
+    window->noteEngine().StartNote(24, -1);  // a note still sounding at the Exit
     port->clear();
     auto* exit = window->findChild<QAction*>("mnuExit");
     ASSERT_NE(exit, nullptr);
@@ -154,6 +155,7 @@ TEST_F(LifecycleTest, ExitEndsWithoutClosingTheDeviceOrDeletingTheFiles) {
     QEventLoop loop;  // Exit ends the event loop it runs in
     QTimer::singleShot(0, exit, &QAction::trigger);
     EXPECT_EQ(loop.exec(), 0);
+    EXPECT_EQ(port->sentMessages(), (std::vector<std::vector<std::uint8_t>>{{0x80, 0x24, 0x00}}));
     EXPECT_EQ(port->count(Call::Close), 0);
     EXPECT_EQ(filesInDataFolder().size(), modResFile::dataFileNames().size());
 }
