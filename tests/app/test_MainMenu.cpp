@@ -10,11 +10,11 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "MainWindowFixture.h"
 #include "sound/SoundPanel.h"
+#include "support/ModalDialog.h"
 #include "voices/VoiceBrowserPanel.h"
 
 namespace keyvora {
@@ -127,6 +127,13 @@ TEST_F(MainMenuTest, TheMenuTreeAtLoad) {
 // Focus holders for the function keys: one control of each kind on the window.
 enum class Focus { ListView1, Chord, Slider, EffectList, VoiceOption, Keyboard };
 
+std::string focusName(Focus focus) {
+    static const char* const names[] = {"ListView1",  "Chord",       "Slider",
+                                        "EffectList", "VoiceOption", "Keyboard"};
+    return names[static_cast<int>(focus)];
+}
+void PrintTo(Focus focus, std::ostream* out) { *out << focusName(focus); }
+
 class FunctionKeyTest : public MainWindowTest, public ::testing::WithParamInterface<Focus> {
   protected:
     QWidget* focusHolder() const {
@@ -171,7 +178,8 @@ TEST_P(FunctionKeyTest, EachFunctionKeyTriggersItsItemWhateverHasTheFocus) {
 
 INSTANTIATE_TEST_SUITE_P(Focus, FunctionKeyTest,
                          ::testing::Values(Focus::ListView1, Focus::Chord, Focus::Slider, Focus::EffectList,
-                                           Focus::VoiceOption, Focus::Keyboard));
+                                           Focus::VoiceOption, Focus::Keyboard),
+                         [](const auto& info) { return focusName(info.param); });
 
 TEST_F(MainWindowTest, HelpLinksOpenTheMakersPages) {
     form->menu().mnuOnlineHelp->trigger();
@@ -186,17 +194,15 @@ TEST_F(MainWindowTest, HelpLinksOpenTheMakersPages) {
 
 TEST_F(MainWindowTest, AboutShowsTheAboutBoxModallyUntilItCloses) {
     QString shownTitle;
-    bool modal = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
-        shownTitle = box->windowTitle();
-        modal = box->isModal();
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
-    form->menu().About->trigger();
+    bool stillOpen = false;
+    test::withModalDialog([&] { form->menu().About->trigger(); },
+                          [&](QWidget* box) {
+                              shownTitle = box->windowTitle();
+                              QTest::keyClick(box, Qt::Key_Escape);
+                              stillOpen = box->isVisible();
+                          });
     EXPECT_EQ(shownTitle, "About Keyvora");
-    EXPECT_TRUE(modal);
+    EXPECT_FALSE(stillOpen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

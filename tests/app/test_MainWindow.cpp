@@ -345,7 +345,7 @@ TEST_F(MainWindowLayoutTest, SimpleModeControlsLieInFrontOfTheCoverPanels) {
     std::vector<QWidget*> front{form->recorder().cmdPlay(), form->recorder().cmdRecord(), form->Preset(),
                                 form->cmdKeyboard(),        form->voices().ListView1(),   form->StatusBar1()};
     for (int i = 0; i < 4; ++i) front.push_back(form->voices().VoiceOption(i));
-    for (int k = 0; k < OnScreenKeyboard::kKeys; ++k) front.push_back(form->keyboard()->touch(k));
+    for (int k = 0; k < 73; ++k) front.push_back(form->keyboard()->touch(k));
     const QObjectList order = form->client()->children();
     for (QWidget* widget : front) {
         for (int i = 0; i < 5; ++i) {

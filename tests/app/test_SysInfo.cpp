@@ -6,6 +6,7 @@
 
 #include "app/SysInfo.h"
 #include "app/WebLinks.h"
+#include "support/ParamNames.h"
 
 namespace keyvora {
 namespace {
@@ -22,6 +23,8 @@ struct SysInfoCase {
     std::vector<QString> started;  ///< expected program starts
     bool unavailable;              ///< the message box is shown
 };
+
+void PrintTo(const SysInfoCase& c, std::ostream* out) { *out << c.what; }
 
 class StartSysInfoTest : public ::testing::TestWithParam<SysInfoCase> {};
 
@@ -91,13 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"C:\\Shared\\MSINFO32.EXE"},
                                   true},
                       SysInfoCase{"neither value", {}, {}, true, {kPathKey, kFolderKey}, {}, true}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+    test::NameFromWhat());
 
 #ifndef _WIN32
 TEST(GetKeyValueTest, FindsNothingWithoutARegistry) {

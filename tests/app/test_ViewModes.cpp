@@ -82,7 +82,7 @@ class ViewModesTest : public MainWindowTest {
     }
 
     void expectKeysTop(int topTwips) const {
-        for (int k = 0; k < OnScreenKeyboard::kKeys; ++k) {
+        for (int k = 0; k < 73; ++k) {
             ASSERT_EQ(form->keyboard()->touch(k)->y(), px(topTwips)) << "key " << k;
             // Every key ends above the status bar.
             EXPECT_LE(form->keyboard()->touch(k)->geometry().bottom(), form->StatusBar1()->y())

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -65,8 +66,8 @@ TEST_P(AboutKeyTest, TheKeyPressesOkAndClosesTheBox) {
     EXPECT_FALSE(about.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AboutKeyTest,
-                         ::testing::Values(Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter));
+INSTANTIATE_TEST_SUITE_P(Keys, AboutKeyTest, ::testing::Values(Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter),
+                         [](const auto& info) { return QKeySequence(info.param).toString().toStdString(); });
 
 TEST_F(AboutBoxTest, SystemInfoWithoutTheToolSaysItIsUnavailableAndStaysOpen) {
     about.show();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -152,9 +153,14 @@ TEST_F(LifecycleTest, ExitEndsWithoutClosingTheDeviceOrDeletingTheFiles) {
     auto* exit = window->findChild<QAction*>("mnuExit");
     ASSERT_NE(exit, nullptr);
     EXPECT_EQ(exit->text(), "E&xit");
-    QEventLoop loop;  // Exit ends the event loop it runs in
+    // Exit ends the program's main event loop. Should it not, the guard ends that loop with code 1; the
+    // guard dies with this test, so it cannot end a later test's loop.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
     QTimer::singleShot(0, exit, &QAction::trigger);
-    EXPECT_EQ(loop.exec(), 0);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(port->sentMessages(), (std::vector<std::vector<std::uint8_t>>{{0x80, 0x24, 0x00}}));
     EXPECT_EQ(port->count(Call::Close), 0);
     EXPECT_EQ(filesInDataFolder().size(), modResFile::dataFileNames().size());

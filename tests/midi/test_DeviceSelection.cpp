@@ -5,6 +5,7 @@
 #include <map>
 
 #include "midi/DeviceSelection.h"
+#include "support/ParamNames.h"
 #include "support/RecordingPort.h"
 
 namespace keyvora {
@@ -18,6 +19,8 @@ struct EnumerationCase {
     std::size_t listed;
     int defaultItem;
 };
+
+void PrintTo(const EnumerationCase& c, std::ostream* out) { *out << c.what; }
 
 class EnumerationTest : public ::testing::TestWithParam<EnumerationCase> {};
 
@@ -45,11 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnumerationCase{"eleven devices", numbered(11), 9, 0},
         EnumerationCase{"a Yamaha beyond the ninth is never listed",
                         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "Yamaha J"}, 9, 0}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name) if (c == ' ') c = '_';
-        return name;
-    });
+    test::NameFromWhat());
 
 class DeviceClickTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "midi/modAPIMidi.h"
+#include "support/ParamNames.h"
 #include "support/RecordingPort.h"
 
 namespace keyvora {
@@ -87,6 +88,8 @@ struct SysExFailure {
     std::string context;
 };
 
+void PrintTo(const SysExFailure& f, std::ostream* out) { *out << f.context; }
+
 class SysExFailureTest : public ModApiMidiTest, public ::testing::WithParamInterface<SysExFailure> {};
 
 TEST_P(SysExFailureTest, OneErrorBoxWithItsContextAndTheLaterStepsSkipped) {
@@ -104,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SysExFailure{Call::Prepare, {Call::Prepare}, "preparing header"},
                       SysExFailure{Call::Long, {Call::Prepare, Call::Long, Call::Pause}, "sending long message"},
                       SysExFailure{Call::Unprepare, {Call::Prepare, Call::Long, Call::Pause, Call::Unprepare},
-                                   "unpreparing header"}));
+                                   "unpreparing header"}),
+    [](const auto& info) { return test::paramName(info.param.context); });
 
 TEST_F(ModApiMidiTest, SysExWithNoDeviceOpenShowsOnlyThePrepareError) {
     port.close(state.MidiOutHandle);

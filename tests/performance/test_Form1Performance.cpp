@@ -24,6 +24,10 @@
 namespace keyvora {
 namespace {
 
+// The status line while keyboard play is on.
+const QString kPlayHint =
+    "To play the musical keys with the computer keyboard, use the top two and bottom two rows of the keyboard.";
+
 using Bytes = std::vector<std::uint8_t>;
 
 class Form1PerformanceTest : public ::testing::Test {
@@ -108,7 +112,7 @@ TEST_F(Form1PerformanceTest, F4TwiceTurnsPlayOnAndOffWithTheMenuCheckMark) {
     pressF4();
     EXPECT_TRUE(cmdKeyboard->isChecked());
     EXPECT_TRUE(mnu->isChecked());
-    EXPECT_EQ(form->StatusBar1()->currentMessage(), kKeyboardModeHint);
+    EXPECT_EQ(form->StatusBar1()->currentMessage(), kPlayHint);
     pressF4();
     EXPECT_FALSE(cmdKeyboard->isChecked());
     EXPECT_FALSE(mnu->isChecked());

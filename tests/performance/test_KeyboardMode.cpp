@@ -20,6 +20,10 @@
 namespace keyvora::test {
 namespace {
 
+// The status line while keyboard play is on.
+const QString kPlayHint =
+    "To play the musical keys with the computer keyboard, use the top two and bottom two rows of the keyboard.";
+
 using Row = MemoryRecordingSheets::Row;
 
 class KeyboardModeTest : public ::testing::Test, public EngineRig {
@@ -59,7 +63,7 @@ protected:
         QApplication::sendEvent(to, &event);
     }
     bool playOn() const {
-        return cmdKeyboard->isChecked() && mnu->isChecked() && status->currentMessage() == kKeyboardModeHint;
+        return cmdKeyboard->isChecked() && mnu->isChecked() && status->currentMessage() == kPlayHint;
     }
     bool playOff() const { return !cmdKeyboard->isChecked() && !mnu->isChecked() && status->currentMessage().isEmpty(); }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/qnamespace.h>
+#include <map>
+#include <set>
 
 #include "performance/EngineRig.h"
 #include "performance/KeyMap.h"
@@ -30,6 +32,8 @@ std::vector<MappedKey> mappedKeys() {
     return out;
 }
 
+void PrintTo(const MappedKey& k, std::ostream* out) { *out << "'" << k.character << "' -> " << k.keyIndex; }
+
 class KeyMapTest : public ::testing::TestWithParam<MappedKey> {};
 
 TEST_P(KeyMapTest, EachKeyPlaysItsOnScreenKey) {
@@ -42,11 +46,6 @@ INSTANTIATE_TEST_SUITE_P(AllRows, KeyMapTest, ::testing::ValuesIn(mappedKeys()),
                              return "key" + std::to_string(info.param.keyIndex);
                          });
 
-TEST(KeyMap, TheLastKeyOfTheMapIsFiftyTwo) {
-    EXPECT_EQ(mappedKeys().size(), 36u);
-    EXPECT_EQ(mappedKeys().back().keyIndex, 52);
-}
-
 TEST(KeyMap, KeysWhereAPianoHasNoBlackKeyAndOtherKeysPlayNothing) {
     for (int qtKey : {int(Qt::Key_1), int(Qt::Key_5), int(Qt::Key_8), int(Qt::Key_A), int(Qt::Key_F),
                       int(Qt::Key_K), int(Qt::Key_Space), int(Qt::Key_F4), int(Qt::Key_Shift),
@@ -55,14 +54,43 @@ TEST(KeyMap, KeysWhereAPianoHasNoBlackKeyAndOtherKeysPlayNothing) {
     }
 }
 
+// What Shift gives on a US layout plays the unshifted key.
+const std::pair<int, int> kShiftedSymbols[] = {
+    {Qt::Key_At, 18},        {Qt::Key_NumberSign, 20}, {Qt::Key_Dollar, 22},     {Qt::Key_AsciiCircum, 25},
+    {Qt::Key_Ampersand, 27}, {Qt::Key_ParenLeft, 30},  {Qt::Key_ParenRight, 32}, {Qt::Key_Underscore, 34},
+    {Qt::Key_BraceLeft, 35}, {Qt::Key_Less, 48},       {Qt::Key_Greater, 50},    {Qt::Key_Colon, 51},
+    {Qt::Key_Question, 52},
+};
+
 TEST(KeyMap, ShiftedSymbolsPlayTheirUnshiftedKeys) {
-    const std::pair<int, int> cases[] = {
-        {Qt::Key_At, 18},         {Qt::Key_NumberSign, 20}, {Qt::Key_Dollar, 22},    {Qt::Key_AsciiCircum, 25},
-        {Qt::Key_Ampersand, 27},  {Qt::Key_ParenLeft, 30},  {Qt::Key_ParenRight, 32}, {Qt::Key_Underscore, 34},
-        {Qt::Key_BraceLeft, 35},  {Qt::Key_Less, 48},       {Qt::Key_Greater, 50},   {Qt::Key_Colon, 51},
-        {Qt::Key_Question, 52},
+    for (auto [qtKey, key] : kShiftedSymbols) EXPECT_EQ(keyIndexForKey(qtKey), key) << qtKey;
+}
+
+// Over every character key and every special key Qt knows, exactly the keys of the four rows and their
+// shifted symbols play, and together they reach every on-screen key from 17 to 52.
+TEST(KeyMap, OnlyTheFourRowsPlayAndTheyReachKeysSeventeenToFiftyTwo) {
+    std::map<int, int> expected;  // Qt key -> key index
+    for (const MappedKey& k : mappedKeys()) expected[k.character] = k.keyIndex;
+    for (auto [qtKey, key] : kShiftedSymbols) expected[qtKey] = key;
+
+    std::map<int, int> playing;
+    auto scan = [&](int from, int to) {
+        for (int qtKey = from; qtKey <= to; ++qtKey) {
+            const int key = keyIndexForKey(qtKey);
+            if (key != -1) playing[qtKey] = key;
+        }
     };
-    for (auto [qtKey, key] : cases) EXPECT_EQ(keyIndexForKey(qtKey), key) << qtKey;
+    scan(0, 0xFFFF);                                   // Latin-1 and the rest of the basic plane
+    scan(Qt::Key_Escape, Qt::Key_Escape + 0x1FFFF);    // function, modifier, keypad and media keys
+    scan(Qt::Key_Call - 0x10, Qt::Key_Call + 0xFFFF);  // telephone and camera keys
+    scan(Qt::Key_unknown, Qt::Key_unknown);
+    EXPECT_EQ(playing, expected);
+
+    std::set<int> reached;
+    for (const auto& [qtKey, key] : playing) reached.insert(key);
+    std::set<int> seventeenToFiftyTwo;
+    for (int key = 17; key <= 52; ++key) seventeenToFiftyTwo.insert(key);
+    EXPECT_EQ(reached, seventeenToFiftyTwo);
 }
 
 class KeyboardPlayTest : public ::testing::Test, public EngineRig {

@@ -170,82 +170,144 @@ TEST_F(NoteEngineTest, NoNoteNumberAbove127IsSent) {
     EXPECT_EQ(keys.downKeys(), (std::vector<int>{60}));
 }
 
-// Every chord code on seven pitch classes (keys 36 + p), written out from the voicing table: the
-// offsets of the notes in sending order.
-constexpr int kPitchClasses[] = {1, 3, 4, 6, 7, 8, 10};
-
-struct CodeRow {
-    int code;
-    std::vector<int> offsets[7];  // by kPitchClasses
-};
-
-const CodeRow kExpected[] = {
-    {-1, {{0}, {0}, {0}, {0}, {0}, {0}, {0}}},
-    {0, {{0, 12}, {0, 12}, {0, 12}, {0, 12}, {0, 12}, {0, 12}, {0, 12}}},
-    {1, {{0, 4, -4}, {0, -8, -4}, {0, -8, -4}, {0, 4, 8}, {0, 4, 8}, {0, 4, 8}, {0, 4, -4}}},
-    {2, {{0, 4, -4, -2}, {0, -8, -4, -2}, {0, -8, -4, -2}, {0, 4, 8, 10}, {0, 4, 8, -2}, {0, 4, 8, -2}, {0, 4, -4, -2}}},
-    {3, {{0, 3, -6, -3}, {0, -9, -6, -3}, {0, -9, -6, -3}, {0, 3, 6, 9}, {0, 3, 6, 9}, {0, 3, 6, 9}, {0, 3, 6, -3}}},
-    {4, {{0, 4, -5}, {0, -5, -8}, {0, -5, -8}, {0, 4, 7}, {0, 4, 7}, {0, 4, 7}, {0, 4, -5}}},
-    {5, {{0, 4, -5, -3}, {0, -8, -5, -3}, {0, -8, -5, -3}, {0, 4, 7, 9}, {0, 4, 7, 9}, {0, 4, 7, -3}, {0, 4, -5, -3}}},
-    {6, {{0, 4, -5, -1}, {0, -8, -5, -1}, {0, -8, -5, -1}, {0, 4, 7, 11}, {0, 4, 7, 11}, {0, 4, 7, -1}, {0, 4, -5, -1}}},
-    {7, {{2, 4, -5, -2}, {2, -8, -5, -2}, {2, -8, -5, -2}, {2, 4, 7, 10}, {2, 4, 7, 10}, {2, 4, 7, -2}, {2, 4, -5, -2}}},
-    {8, {{1, 4, -5, -2}, {1, -8, -5, -2}, {1, -8, -5, -2}, {1, 4, 7, 10}, {1, 4, 7, 10}, {1, 4, 7, -2}, {1, 4, -5, -2}}},
-    {9, {{1, 5, -5, -2}, {1, -7, -5, -2}, {1, -7, -5, -2}, {1, 5, 7, 10}, {1, 5, 7, 10}, {1, 5, 7, -2}, {1, 5, -5, -2}}},
-    {10, {{0, 4, -5, -2}, {0, -8, -5, -2}, {0, -8, -5, -2}, {0, 4, 7, 10}, {0, 4, 7, 10}, {0, 4, 7, -2}, {0, 4, -5, -2}}},
-    {11, {{0, 2, -6, -2}, {0, 2, -6, -2}, {0, -10, -6, -2}, {0, 2, 6, 10}, {0, 2, 6, 10}, {0, 2, 6, -2}, {0, 2, 6, -2}}},
-    {12, {{0, -7, -5, -2}, {0, -7, -5, -2}, {0, -7, -5, -2}, {0, 5, 7, 10}, {0, 5, 7, 10}, {0, 5, 7, -2}, {0, 5, -5, -2}}},
-    {13, {{0, -7, -5}, {0, -7, -5}, {0, -7, -5}, {0, 5, 7}, {0, 5, 7}, {0, 5, 7}, {0, 5, -5}}},
-    {14, {{0, 3, -5}, {0, -5, -9}, {0, -5, -9}, {0, 3, 7}, {0, 3, 7}, {0, 3, 7}, {0, 3, -5}}},
-    {15, {{0, 3, -5, -3}, {0, -9, -5, -3}, {0, -9, -5, -3}, {0, 3, 7, 9}, {0, 3, 7, 9}, {0, 3, 7, -3}, {0, 3, -5, -3}}},
-    {16, {{0, 3, -5, -2}, {0, -9, -5, -2}, {0, -9, -5, -2}, {0, 3, 7, 10}, {0, 3, 7, 10}, {0, 3, 7, -2}, {0, 3, -5, -2}}},
-    {17, {{0, 3, -6, -2}, {0, -9, -6, -2}, {0, -9, -6, -2}, {0, 3, 6, 10}, {0, 3, 6, 10}, {0, 3, 6, -2}, {0, 3, 6, -2}}},
-    {18, {{1, 3, -5, -2}, {1, -9, -5, -2}, {1, -9, -5, -2}, {1, 3, 7, 10}, {1, 3, 7, 10}, {1, 3, 7, -2}, {1, 3, -5, -2}}},
+// The voicing table as the chord list's documentation gives it: for each code, the pitch classes of the
+// pressed key and the offsets of the notes in sending order.
+struct Voicing {
+    std::vector<int> pitchClasses;
+    std::vector<int> offsets;
 };
 
 struct ChordCase {
     int code;
-    int pitchClass;
-    std::vector<int> offsets;
+    std::vector<Voicing> voicings;  // together they name every pitch class 0 to 11 once
 };
 
-std::vector<ChordCase> chordCases() {
-    std::vector<ChordCase> out;
-    for (const auto& row : kExpected) {
-        for (int i = 0; i < 7; ++i) out.push_back({row.code, kPitchClasses[i], row.offsets[i]});
-    }
-    return out;
-}
+void PrintTo(const ChordCase& c, std::ostream* out) { *out << "chord code " << c.code; }
+
+const std::vector<int> kAllPitchClasses{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+const ChordCase kChords[] = {
+    {-1, {{kAllPitchClasses, {0}}}},
+    {0, {{kAllPitchClasses, {0, 12}}}},
+    {1, {{{0, 1, 10, 11}, {0, 4, -4}}, {{2, 3, 4}, {0, -8, -4}}, {{5, 6, 7, 8, 9}, {0, 4, 8}}}},
+    {2,
+     {{{0, 1, 10, 11}, {0, 4, -4, -2}},
+      {{2, 3, 4}, {0, -8, -4, -2}},
+      {{5, 6}, {0, 4, 8, 10}},
+      {{7, 8, 9}, {0, 4, 8, -2}}}},
+    {3,
+     {{{0, 1, 11}, {0, 3, -6, -3}},
+      {{2, 3, 4}, {0, -9, -6, -3}},
+      {{5, 6, 7, 8}, {0, 3, 6, 9}},
+      {{9, 10}, {0, 3, 6, -3}}}},
+    {4, {{{0, 1, 10, 11}, {0, 4, -5}}, {{2, 3, 4}, {0, -5, -8}}, {{5, 6, 7, 8, 9}, {0, 4, 7}}}},
+    {5,
+     {{{0, 1, 10, 11}, {0, 4, -5, -3}},
+      {{2, 3, 4}, {0, -8, -5, -3}},
+      {{5, 6, 7}, {0, 4, 7, 9}},
+      {{8, 9}, {0, 4, 7, -3}}}},
+    {6,
+     {{{0, 1, 10, 11}, {0, 4, -5, -1}},
+      {{2, 3, 4}, {0, -8, -5, -1}},
+      {{5, 6, 7}, {0, 4, 7, 11}},
+      {{8, 9}, {0, 4, 7, -1}}}},
+    {7,
+     {{{0, 1, 10, 11}, {2, 4, -5, -2}},
+      {{2, 3, 4}, {2, -8, -5, -2}},
+      {{5, 6, 7}, {2, 4, 7, 10}},
+      {{8, 9}, {2, 4, 7, -2}}}},
+    {8,
+     {{{0, 1, 10, 11}, {1, 4, -5, -2}},
+      {{2, 3, 4}, {1, -8, -5, -2}},
+      {{5, 6, 7}, {1, 4, 7, 10}},
+      {{8, 9}, {1, 4, 7, -2}}}},
+    {9,
+     {{{0, 1, 10, 11}, {1, 5, -5, -2}},
+      {{2, 3, 4}, {1, -7, -5, -2}},
+      {{5, 6, 7}, {1, 5, 7, 10}},
+      {{8, 9}, {1, 5, 7, -2}}}},
+    {10,
+     {{{0, 1, 10, 11}, {0, 4, -5, -2}},
+      {{2, 3, 4}, {0, -8, -5, -2}},
+      {{5, 6, 7}, {0, 4, 7, 10}},
+      {{8, 9}, {0, 4, 7, -2}}}},
+    {11,
+     {{{0, 1, 2, 3, 11}, {0, 2, -6, -2}},
+      {{4}, {0, -10, -6, -2}},
+      {{5, 6, 7}, {0, 2, 6, 10}},
+      {{8, 9, 10}, {0, 2, 6, -2}}}},
+    {12,
+     {{{0, 10, 11}, {0, 5, -5, -2}},
+      {{1, 2, 3, 4}, {0, -7, -5, -2}},
+      {{5, 6, 7}, {0, 5, 7, 10}},
+      {{8, 9}, {0, 5, 7, -2}}}},
+    {13, {{{0, 10, 11}, {0, 5, -5}}, {{1, 2, 3, 4}, {0, -7, -5}}, {{5, 6, 7, 8, 9}, {0, 5, 7}}}},
+    {14, {{{0, 1, 10, 11}, {0, 3, -5}}, {{2, 3, 4}, {0, -5, -9}}, {{5, 6, 7, 8, 9}, {0, 3, 7}}}},
+    {15,
+     {{{0, 1, 10, 11}, {0, 3, -5, -3}},
+      {{2, 3, 4}, {0, -9, -5, -3}},
+      {{5, 6, 7}, {0, 3, 7, 9}},
+      {{8, 9}, {0, 3, 7, -3}}}},
+    {16,
+     {{{0, 1, 10, 11}, {0, 3, -5, -2}},
+      {{2, 3, 4}, {0, -9, -5, -2}},
+      {{5, 6, 7}, {0, 3, 7, 10}},
+      {{8, 9}, {0, 3, 7, -2}}}},
+    {17,
+     {{{0, 1, 11}, {0, 3, -6, -2}},
+      {{2, 3, 4}, {0, -9, -6, -2}},
+      {{5, 6, 7}, {0, 3, 6, 10}},
+      {{8, 9, 10}, {0, 3, 6, -2}}}},
+    {18,
+     {{{0, 1, 10, 11}, {1, 3, -5, -2}},
+      {{2, 3, 4}, {1, -9, -5, -2}},
+      {{5, 6, 7}, {1, 3, 7, 10}},
+      {{8, 9}, {1, 3, 7, -2}}}},
+};
 
 class ChordVoicingTest : public ::testing::TestWithParam<ChordCase>, public EngineRig {};
 
-TEST_P(ChordVoicingTest, StartAndStopSendTheVoicingInOrder) {
+// Each chord on a key of every pitch class (keys 36 to 47, and 12 to 23 at the low end of the chord range):
+// the note-ons in table order with the keys shown down, then the note-offs in the same order.
+TEST_P(ChordVoicingTest, StartAndStopSendTheVoicingInOrderOnEveryPitchClass) {
     const ChordCase& c = GetParam();
-    const int key = 36 + c.pitchClass;
-    std::vector<Bytes> ons;
-    std::vector<Bytes> offs;
-    std::set<int> shown;
-    for (int d : c.offsets) {
-        ons.push_back(noteOn(12 + key + d));
-        offs.push_back(noteOff(12 + key + d));
-        shown.insert(key + d);
+    std::multiset<int> named;
+    for (const Voicing& v : c.voicings) named.insert(v.pitchClasses.begin(), v.pitchClasses.end());
+    ASSERT_EQ(named, std::multiset<int>(kAllPitchClasses.begin(), kAllPitchClasses.end()))
+        << "the table names each pitch class once";
+
+    for (const Voicing& v : c.voicings) {
+        for (const int pitchClass : v.pitchClasses) {
+            for (const int key : {36 + pitchClass, 12 + pitchClass}) {
+                SCOPED_TRACE("key " + std::to_string(key));
+                std::vector<Bytes> ons;
+                std::vector<Bytes> offs;
+                std::set<int> shown;
+                for (const int d : v.offsets) {
+                    ons.push_back(noteOn(12 + key + d));
+                    offs.push_back(noteOff(12 + key + d));
+                    shown.insert(key + d);
+                }
+
+                port.clear();
+                engine.StartNote(key, c.code);
+                EXPECT_EQ(sent(), ons);
+                const std::vector<int> down = keys.downKeys();
+                EXPECT_EQ(std::set<int>(down.begin(), down.end()), shown);
+
+                port.clear();
+                engine.StopNote(key, c.code);
+                EXPECT_EQ(sent(), offs);
+                EXPECT_TRUE(keys.downKeys().empty());
+            }
+        }
     }
-
-    engine.StartNote(key, c.code);
-    EXPECT_EQ(sent(), ons);
-    const std::vector<int> down = keys.downKeys();
-    EXPECT_EQ(std::set<int>(down.begin(), down.end()), shown);
-
-    port.clear();
-    engine.StopNote(key, c.code);
-    EXPECT_EQ(sent(), offs);
-    EXPECT_TRUE(keys.downKeys().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCodes, ChordVoicingTest, ::testing::ValuesIn(chordCases()),
+INSTANTIATE_TEST_SUITE_P(AllCodes, ChordVoicingTest, ::testing::ValuesIn(kChords),
                          [](const ::testing::TestParamInfo<ChordCase>& info) {
                              const int code = info.param.code;
-                             return (code < 0 ? std::string("single") : "code" + std::to_string(code)) + "_p" +
-                                    std::to_string(info.param.pitchClass);
+                             return code < 0 ? std::string("single") : "code" + std::to_string(code);
                          });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
 #include "voices/VoiceList.h"
 
 namespace keyvora {
@@ -13,6 +14,8 @@ struct ParseCase {
     QList<VoiceRow> rows;
     int skipped;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.what; }
 
 class ParseVoiceListTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -56,12 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"GrandPno", 0, 0}, {"Zeros", 0, 1}, {"Gunshot", 0, 127}},
                   9},
         ParseCase{"a cut-off last line", "Dream,41,0\r\nBritePno,0", {{"Dream", 41, 0}}, 1}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    test::NameFromWhat());
 
 TEST(ReadVoiceListTest, AMissingFileGivesNoRows) {
     int skipped = -1;

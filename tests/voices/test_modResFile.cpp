@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ParamNames.h"
 #include "voices/VoiceList.h"
 #include "voices/modResFile.h"
 
@@ -154,6 +155,8 @@ struct ListCase {
     int lowestBank;
     int highestBank;
 };
+
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.file; }
 
 class VoiceListRulesTest : public DataFilesTest, public ::testing::WithParamInterface<ListCase> {};
 
@@ -309,6 +312,8 @@ struct FailureCase {
     QString (*folder)(const QString& scratch);  // builds the folder to write into inside a scratch folder
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
+
 class ExtractFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ExtractFailureTest, ReportsFailureWithTheFolder) {
@@ -335,12 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                         QDir(scratch).mkpath("data/SFX.TXT/inner");
                         return scratch + "/data";
                     }}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (c == ' ') c = '_';
-        return name;
-    });
+    test::NameFromWhat());
 
 }  // namespace
 }  // namespace keyvora
