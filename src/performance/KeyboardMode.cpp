@@ -126,8 +126,8 @@ void KeyboardMode::cmdKeyboard_LostFocus(QEvent* event) {
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
         reason == Qt::MenuBarFocusReason) {
         play_.ReleaseHeldKeys();
-        return;
     }
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     if (cmdKeyboard_->isChecked()) tmrSetFocus_->start();
 }
 

@@ -199,11 +199,13 @@ TEST_F(Form1PerformanceTest, AHeldKeyStopsWhenTheWindowLosesTheKeyboard) {
              other.activateWindow();
              EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
          }},
+        {"the menu bar takes the keyboard", [&] { form->menuBar()->setFocus(Qt::MenuBarFocusReason); }},
         {"F4 turns play off", [&] { pressF4(); }},
     };
     for (const auto& [what, loseTheKeyboard] : losses) {
         SCOPED_TRACE(what);
         if (!cmdKeyboard->isChecked()) pressF4();
+        cmdKeyboard->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), cmdKeyboard);
         port.clear();
         sendKey(QEvent::KeyPress, Qt::Key_Z);
