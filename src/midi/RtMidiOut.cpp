@@ -17,8 +17,10 @@ namespace {
 constexpr const char* kOurPortName = "out";
 // Longest wait for JACK to show a connection: many process cycles, even on a loaded machine.
 constexpr auto kConnectionWait = std::chrono::seconds(3);
-// Before a JACK port closes: whole process cycles to let pass, and the longest wait for them.
-constexpr int kFlushCycles = 4;
+// Before a JACK port closes: whole process cycles to let pass, and the longest wait for them. A loaded
+// machine runs a client's process callback late, so the margin is generous (16 cycles of 256 frames at
+// 48 kHz are 85 ms).
+constexpr int kFlushCycles = 16;
 constexpr auto kFlushWait = std::chrono::milliseconds(500);
 
 RtMidi::Api apiOf(bool jack) { return jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }

@@ -10,13 +10,18 @@
 #include <utility>
 #include <vector>
 
+#include "midi/FluidXgSynth.h"
 #include "midi/JackProbe.h"
+#include "midi/PeakLimiter.h"
+#include "midi/XgLayer.h"
 
 namespace keyvora {
 
 namespace {
 
 constexpr const char* kClientName = "Keyvora";
+// One forte note peaks near −10 dBFS; the limiter catches loud chords.
+constexpr double kGain = 0.85;
 
 /// FluidSynth's log is process-wide. Warnings and chatter are dropped; the latest error is kept so that
 /// a failed open can name its cause.
@@ -55,14 +60,6 @@ private:
     }
 };
 
-/// XG System On (43 1n 4C 00 00 7E 00) or XG All Parameter Reset (... 7F 00), without F0 and F7;
-/// n is the device number, and the built-in synthesizer answers to every one.
-bool isXgReset(const std::uint8_t* payload, std::size_t size) {
-    return size == 7 && payload[0] == 0x43 && (payload[1] & 0xF0) == 0x10 && payload[2] == 0x4C &&
-           payload[3] == 0x00 && payload[4] == 0x00 && (payload[5] == 0x7E || payload[5] == 0x7F) &&
-           payload[6] == 0x00;
-}
-
 }  // namespace
 
 /// The open synthesizer: FluidSynth's settings, synthesizer and audio output.
@@ -91,6 +88,7 @@ public:
         fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
         fluid_settings_setnum(settings_, "synth.sample-rate", options.sampleRate);
+        fluid_settings_setnum(settings_, "synth.gain", kGain);
         fluid_settings_setstr(settings_, "audio.jack.id", kClientName);
         fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
 
@@ -104,11 +102,18 @@ public:
             detail = soundFont + " is not a SoundFont";
             return midierr::kNoSoundFont;
         }
-        if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+        const int soundFontId = fluid_synth_sfload(synth_, soundFont.c_str(), 1);
+        if (soundFontId == FLUID_FAILED) {
             detail = FluidLog::take();
             if (detail.empty()) detail = soundFont + " cannot be loaded";
             return midierr::kNoSoundFont;
         }
+        double rate = options.sampleRate;
+        fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
+        limiter_ = std::make_unique<PeakLimiter>(rate);
+        fluidXg_ = std::make_unique<FluidXgSynth>(synth_, soundFontId);
+        xg_ = std::make_unique<XgLayer>(*fluidXg_);
+        xg_->reset();
         return options.offline ? midierr::kOk : startAudio(options.audioDrivers, jack, detail);
     }
 
@@ -116,36 +121,37 @@ public:
         if (size == 0) return midierr::kInvalidParam;
         const std::uint8_t status = bytes[0];
         if (status == 0xF0) return sendSysEx(bytes, size);
-        if (status == 0xFF) return fluid_synth_system_reset(synth_) == FLUID_OK ? midierr::kOk : midierr::kError;
-        if (status > 0xF0) return midierr::kOk;  // clock, song position and the like mean nothing here
-        if (status < 0x80) return midierr::kInvalidParam;
-        const std::size_t needed = (status & 0xE0) == 0xC0 ? 2 : 3;  // program change, channel pressure: 2
-        if (size < needed || bytes[1] > 0x7F || (needed == 3 && bytes[2] > 0x7F)) return midierr::kInvalidParam;
-        const int channel = status & 0x0F;
-        const int data1 = bytes[1];
-        const int data2 = needed == 3 ? bytes[2] : 0;
+        if (status > 0xF0 && status != 0xFF) return midierr::kOk;  // clock, song position and the like
         // Like a sound module, the synthesizer takes every well-formed message: a note-off for a note that
         // has already died away or a program the SoundFont lacks is not a failure.
-        switch (status & 0xF0) {
-            case 0x80: fluid_synth_noteoff(synth_, channel, data1); break;
-            case 0x90: fluid_synth_noteon(synth_, channel, data1, data2); break;
-            case 0xA0: fluid_synth_key_pressure(synth_, channel, data1, data2); break;
-            case 0xB0: fluid_synth_cc(synth_, channel, data1, data2); break;
-            case 0xC0: fluid_synth_program_change(synth_, channel, data1); break;
-            case 0xD0: fluid_synth_channel_pressure(synth_, channel, data1); break;
-            default: fluid_synth_pitch_bend(synth_, channel, data1 | (data2 << 7)); break;
-        }
-        return midierr::kOk;
+        return xg_->receive(bytes, size) ? midierr::kOk : midierr::kInvalidParam;
     }
 
     std::string failureDetail() const override { return failureDetail_; }
 
     bool render(float* left, float* right, int frames) {
         if (driver_ != nullptr) return false;  // the audio thread owns the output
-        return fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        float* out[] = {left, right};
+        return process(frames, 2, out) == FLUID_OK;
     }
 
 private:
+    /// Renders into zeroed buffers: reverb and chorus mixed into the dry sound, then the limiter.
+    int process(int frames, int channels, float* out[]) {
+        if (channels < 2) return FLUID_FAILED;
+        float* effects[] = {out[0], out[1], out[0], out[1]};
+        const int result = fluid_synth_process(synth_, frames, 4, effects, 2, out);
+        limiter_->process(out[0], out[1], frames);
+        return result;
+    }
+
+    static int audioCallback(void* data, int frames, int /*effectCount*/, float* /*effects*/[], int channels,
+                             float* out[]) {
+        return static_cast<SynthEngine*>(data)->process(frames, channels, out);
+    }
+
     MidiResult startAudio(const std::vector<std::string>& drivers, JackProbe& jack, std::string& detail) {
         // "pulseaudio" also reaches PipeWire through its PulseAudio service. JACK is tried only while its
         // server runs: a failed JACK open is what libjack must never see (see JackProbe).
@@ -154,7 +160,7 @@ private:
             if (name == "jack" && !jackRuns) continue;
             FluidLog::clear();
             fluid_settings_setstr(settings_, "audio.driver", name.c_str());
-            driver_ = new_fluid_audio_driver(settings_, synth_);
+            driver_ = new_fluid_audio_driver2(settings_, &SynthEngine::audioCallback, this);
             usesJack_ = name == "jack";
             if (driver_ != nullptr) return midierr::kOk;
             detail = FluidLog::take();
@@ -165,16 +171,8 @@ private:
     MidiResult sendSysEx(const std::uint8_t* bytes, std::size_t size) {
         failureDetail_.clear();
         if (size < 2 || bytes[size - 1] != 0xF7) return midierr::kInvalidParam;
-        const std::uint8_t* payload = bytes + 1;
-        const std::size_t length = size - 2;
-        // FluidSynth knows GM and GS resets but not XG System On: an XG reset becomes a system reset.
-        if (isXgReset(payload, length)) {
-            return fluid_synth_system_reset(synth_) == FLUID_OK ? midierr::kOk : midierr::kError;
-        }
         FluidLog::clear();
-        const int result = fluid_synth_sysex(synth_, reinterpret_cast<const char*>(payload), static_cast<int>(length),
-                                             nullptr, nullptr, nullptr, 0);
-        if (result == FLUID_OK) return midierr::kOk;
+        if (xg_->receive(bytes, size)) return midierr::kOk;
         failureDetail_ = FluidLog::take();
         return midierr::kError;
     }
@@ -184,6 +182,9 @@ private:
     fluid_synth_t* synth_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
     bool usesJack_ = false;
+    std::unique_ptr<PeakLimiter> limiter_;  // used only by the thread that renders
+    std::unique_ptr<FluidXgSynth> fluidXg_;
+    std::unique_ptr<XgLayer> xg_;  // every message goes through the XG layer
     std::string failureDetail_;
 };
 

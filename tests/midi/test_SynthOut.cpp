@@ -7,6 +7,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "midi/AudioMeasure.h"
 #include "midi/SynthOut.h"
 #include "midi/SystemMidiOut.h"
 #include "midi/modAPIMidi.h"
@@ -28,29 +29,10 @@ float rms(const Samples& samples) {
     return samples.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / samples.size()));
 }
 
-/// Power of one frequency in the samples (Goertzel).
-double powerAt(const Samples& samples, double frequency) {
-    const double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / kRate);
-    double previous = 0, beforePrevious = 0;
-    for (float s : samples) {
-        const double current = s + coefficient * previous - beforePrevious;
-        beforePrevious = previous;
-        previous = current;
-    }
-    return previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
-}
+double powerAt(const Samples& samples, double frequency) { return test::powerAt(samples, frequency, kRate); }
 
-/// The strongest frequency between low and high, to 1 Hz.
 double dominantFrequency(const Samples& samples, double low, double high) {
-    double best = low, bestPower = -1;
-    for (double f = low; f <= high; f += 1) {
-        const double power = powerAt(samples, f);
-        if (power > bestPower) {
-            bestPower = power;
-            best = f;
-        }
-    }
-    return best;
+    return test::dominantFrequency(samples, low, high, kRate);
 }
 
 /// Frequency from the rising zero crossings.
