@@ -130,7 +130,16 @@ void Form1::buildControls() {
     image1_->setPixmap(appIcon().pixmap(32, 32));
     image1_->setGeometry(twipsRect(480, 0, 480, 480));
 
-    sound_ = new SoundPanel(client_);
+    // The switches and effect lists hand the focus to the chord list when it is enabled, otherwise to the
+    // window, so that the computer keys keep playing.
+    sound_ = new SoundPanel(client_, *midi_, state_, [this] {
+        if (chord_->isEnabled()) {
+            chord_->setFocus();
+        } else {
+            activateWindow();
+            setFocus();
+        }
+    });
 
     chord_ = new QListWidget(client_);
     chord_->setObjectName("chord");
@@ -141,6 +150,7 @@ void Form1::buildControls() {
     }
 
     recorder_ = new RecorderPanel(client_);
+    recorder_->setDialogs(services_.recorderDialogs);
 
     for (std::size_t i = 0; i < picHider_.size(); ++i) {
         picHider_[i] = new CoverPanel(client_);

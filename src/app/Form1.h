@@ -17,6 +17,7 @@
 #include "performance/MousePlay.h"
 #include "performance/NoteEngine.h"
 #include "performance/RecordingHooks.h"
+#include "recorder/RecorderPanel.h"
 
 class QAction;
 class QLabel;
@@ -50,6 +51,7 @@ class Form1 : public QMainWindow {
         QString dataFolder;                         ///< where the data files are written
         std::function<bool()> acquireInstanceLock;  ///< false when another instance runs
         std::function<void(const QUrl&)> openUrl;   ///< empty: the user's browser
+        RecorderDialogs recorderDialogs;             ///< empty members: the recorder's own boxes and dialog
     };
 
     explicit Form1(Services services, QWidget* parent = nullptr);
@@ -139,12 +141,12 @@ class Form1 : public QMainWindow {
 
     // Performance: note engine, computer-keyboard play, mouse play (Form1Performance.cpp).
     /// Creates the note engine and the computer-keyboard and mouse play and connects them to the chord
-    /// list, cmdKeyboard, the on-screen keyboard and the menu command mnuPlaykeyboard.
+    /// list, cmdKeyboard, the on-screen keyboard and the menu command mnuPlaykeyboard; then connects the
+    /// recorder to them and to its File menu commands.
     void connectPerformance();
     /// Chord type code of the chord list's selected item (-1 when none is selected).
     int selectedChordType() const;
 
-    MemoryRecordingSheets recordingSheets_;  ///< until the recorder's sheets are connected
     std::unique_ptr<NoteEngine> noteEngine_;
     std::unique_ptr<KeyboardPlay> keyboardPlay_;
     std::unique_ptr<MousePlay> mousePlay_;

@@ -1,5 +1,5 @@
-// The main window's performance wiring: the note engine, computer-keyboard play and mouse play on the
-// on-screen keyboard.
+// The main window's performance wiring: the note engine, computer-keyboard play, mouse play on the
+// on-screen keyboard, and the recorder that captures and replays them.
 
 #include <QAction>
 #include <QListWidget>
@@ -8,6 +8,7 @@
 #include "app/Form1.h"
 #include "performance/ChordTable.h"
 #include "performance/OnScreenKeyboard.h"
+#include "recorder/RecorderPanel.h"
 
 namespace keyvora {
 
@@ -19,8 +20,8 @@ int Form1::selectedChordType() const {
 void Form1::connectPerformance() {
     const ChordSelection chord = [this] { return selectedChordType(); };
     noteEngine_ = std::make_unique<NoteEngine>(*midi_, state_, *keyboard_);
-    keyboardPlay_ = std::make_unique<KeyboardPlay>(state_, *noteEngine_, recordingSheets_, chord);
-    mousePlay_ = std::make_unique<MousePlay>(state_, *noteEngine_, recordingSheets_, chord);
+    keyboardPlay_ = std::make_unique<KeyboardPlay>(state_, *noteEngine_, recorder_->sheets(), chord);
+    mousePlay_ = std::make_unique<MousePlay>(state_, *noteEngine_, recorder_->sheets(), chord);
 
     MousePlay* mouse = mousePlay_.get();
     connect(keyboard_, &OnScreenKeyboard::keyEntered, this, [mouse](int key) { mouse->touch_Enter(key); });
@@ -30,6 +31,20 @@ void Form1::connectPerformance() {
     keyboardMode_ = std::make_unique<KeyboardMode>(this, cmdKeyboard_, menu_.mnuPlaykeyboard, statusBar_, *keyboardPlay_);
     KeyboardMode* mode = keyboardMode_.get();
     connectCheckItem(menu_.mnuPlaykeyboard, this, [mode] { mode->mnuPlaykeyboard_Click(); });
+
+    RecorderPanel::Wiring recording;
+    recording.state = &state_;
+    recording.engine = noteEngine_.get();
+    recording.keys = keyboard_;
+    recording.selectedChord = chord;
+    recording.statusBar = statusBar_;
+    recording.mnuNewRecording = menu_.mnuNewRecording;
+    recording.mnuRecordingBegin = menu_.mnuRecordingBegin;
+    recording.mnuRecordingPlay = menu_.mnuRecordingPlay;
+    recording.mnuRecordingSave = menu_.mnuRecordingSave;
+    recording.mnuRecordingLoad = menu_.mnuRecordingLoad;
+    recording.returnFocus = [mode = keyboardMode_.get()] { mode->returnFocus(); };
+    recorder_->connectRecorder(recording);
 }
 
 }  // namespace keyvora

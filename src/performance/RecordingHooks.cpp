@@ -16,8 +16,7 @@ void RecordNoteEnd(SharedState& state, RecordingSheets& sheets, NoteSource sourc
     if (!state.Recording || key < 0 || key >= kKeyCount) return;
     const auto k = static_cast<std::size_t>(key);
     state.NoteTimes[k][1] = state.RecordClock;
-    sheets.addRow(RecSheet::Start, state.NoteTimes[k][0], key);
-    sheets.addRow(RecSheet::End, state.NoteTimes[k][1], key);
+    sheets.addNote(state.NoteTimes[k][0], state.NoteTimes[k][1], key);
     if (source == NoteSource::ComputerKeyboard) state.KeyHeld[k] = false;
 }
 

@@ -3,36 +3,18 @@
 // clock and, when the note ends, append one row to each recording sheet.
 
 #include <string>
-#include <vector>
 
 #include "midi/SharedState.h"
 
 namespace keyvora {
 
-/// The two recording sheets: start times and end times.
-enum class RecSheet { Start, End };
-
 /// Where the note sources append recorded notes; the recorder owns the real sheets.
 class RecordingSheets {
 public:
     virtual ~RecordingSheets() = default;
-    /// Appends a row with the clock text `time` and the key index `key` as its first sub-item.
-    virtual void addRow(RecSheet sheet, const std::string& time, int key) = 0;
-};
-
-/// Sheets kept in memory, for tests and until the recorder's sheets are connected.
-class MemoryRecordingSheets : public RecordingSheets {
-public:
-    struct Row {
-        RecSheet sheet;
-        std::string time;
-        int key;
-        bool operator==(const Row&) const = default;
-    };
-
-    void addRow(RecSheet sheet, const std::string& time, int key) override { rows.push_back({sheet, time, key}); }
-
-    std::vector<Row> rows;
+    /// Appends one note: a row (`start`, `key`) to RecSheetStart and a row (`end`, `key`) to
+    /// RecSheetEnd, linked as one note.
+    virtual void addNote(const std::string& start, const std::string& end, int key) = 0;
 };
 
 /// Which note source a recording hook runs for.

@@ -59,11 +59,46 @@ enum class SoundSlider {
 
 inline constexpr int kSliderCount = static_cast<int>(SoundSlider::Count);
 
+/// Whether a table lists its rows in the order of their ids, so that an id indexes its row.
+template <typename Rows>
+constexpr bool inIdOrder(const Rows& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (static_cast<std::size_t>(rows[i].id) != i) return false;
+    }
+    return true;
+}
+
 /// Height of a caption label and of a slider, in twips.
 inline constexpr int kSliderLabelHeight = 210;
 inline constexpr int kSliderHeight = 195;
 
-/// One slider with its caption label: names, range, values and place (twips).
+/// How a slider's value goes out.
+enum class SendKind {
+    SysEx,             ///< XG parameter change: F0 43 10 4C, address, v + dataOffset, F7
+    ControlChange,     ///< controller `number` with v
+    VibratoParameter,  ///< 99 = 1, 98 = `number`, 6 = v, then 101 = 127 and 100 = 127
+    PitchBend,         ///< the self-centring bend (PitchGlide)
+};
+
+/// The message of one slider. For SysEx rows with `partByte` the middle address byte is the current
+/// channel at the moment of the change.
+struct SliderMessage {
+    SendKind kind;
+    std::array<std::uint8_t, 3> address{};
+    bool partByte = false;
+    std::uint8_t number = 0;  ///< controller, or the vibrato parameter's low number
+    int dataOffset = 0;       ///< added to the value for the data byte
+};
+
+/// How a caption shows the value after a change: the name, " = " and a signed number.
+enum class Shown {
+    Value,      ///< v
+    Centred,    ///< v - 64
+    Semitones,  ///< v - 24 (the transpose)
+    Pan,        ///< v - 64, and "Rnd" at 0 (random panning)
+};
+
+/// One slider with its caption label: names, range, values, message, caption rule and place (twips).
 struct SliderRow {
     SoundSlider id;
     const char* name;       ///< the slider's name
@@ -72,6 +107,9 @@ struct SliderRow {
     int maximum;            ///< the range is 0..maximum
     int initial;            ///< value when the window is created
     int defaultValue;       ///< value a label click and Reset Options restore
+    SliderMessage message;
+    Shown shown;
+    const char* valueName;  ///< the name in front of " = "
     int left;
     int labelTop;
     int sliderTop;
@@ -87,12 +125,47 @@ inline constexpr int kNarrow = 1155;
 inline constexpr std::array<int, 7> kRowColumns{1440, 2700, 4020, 5340, 6660, 7980, 9300};
 inline constexpr int kPartRowLabels = 4935;
 inline constexpr int kVlRowLabels = 5415;
-// A label and its slider, one pair every 450 twips down a column group.
-constexpr SliderRow pair(SoundSlider id, const char* name, const char* label, const char* caption,
-                         int initial, int defaultValue, int left, int labelTop, int width = kWide) {
-    return {id,      name,         label, caption,  127,
-            initial, defaultValue, left,  labelTop, labelTop + kSliderLabelHeight,
-            width};
+
+/// Where a label and its slider stand: the slider right under its label unless sliderTop is given.
+struct Place {
+    int left;
+    int labelTop;
+    int width = kWide;
+    int sliderTop = 0;
+};
+
+// The messages of the rows.
+constexpr SliderMessage part(std::uint8_t low) { return {SendKind::SysEx, {0x08, 0x00, low}, true}; }
+constexpr SliderMessage sysEx(std::uint8_t high, std::uint8_t mid, std::uint8_t low, int dataOffset = 0) {
+    return {SendKind::SysEx, {high, mid, low}, false, 0, dataOffset};
+}
+constexpr SliderMessage controller(std::uint8_t number) {
+    return {SendKind::ControlChange, {}, false, number};
+}
+constexpr SliderMessage vibrato(std::uint8_t number) {
+    return {SendKind::VibratoParameter, {}, false, number};
+}
+inline constexpr SliderMessage kBend{SendKind::PitchBend};
+
+/// A row of the family; the caption after a change starts with the plain caption unless valueName says
+/// otherwise.
+constexpr SliderRow row(SoundSlider id, const char* name, const char* label, const char* caption, int initial,
+                        int defaultValue, SliderMessage message, Shown shown, Place place, int maximum = 127,
+                        const char* valueName = nullptr) {
+    return {id,
+            name,
+            label,
+            caption,
+            maximum,
+            initial,
+            defaultValue,
+            message,
+            shown,
+            valueName != nullptr ? valueName : caption,
+            place.left,
+            place.labelTop,
+            place.sliderTop != 0 ? place.sliderTop : place.labelTop + kSliderLabelHeight,
+            place.width};
 }
 }  // namespace sound_layout
 
@@ -100,65 +173,109 @@ constexpr SliderRow pair(SoundSlider id, const char* name, const char* label, co
 inline constexpr std::array<SliderRow, kSliderCount> kSliderRows = [] {
     using namespace sound_layout;
     using S = SoundSlider;
+    using enum Shown;
     const auto& c = kRowColumns;
     return std::array<SliderRow, kSliderCount>{{
-        pair(S::VelSenseDepth, "VelSenseDepth", "Label19", "Vel Depth", 64, 64, kLeftColumn, 6885),
-        pair(S::VelSenseOffset, "VelSenseOffset", "Label20", "Vel Offset", 64, 64, kLeftColumn, 7335),
-        pair(S::Panpot, "Panpot", "Label17", "Panpot", 64, 64, c[0], 6375, kNarrow),
-        pair(S::VariationDry, "VariationDry", "Label32", "Dry", 5, 127, kLeftColumn, 3630),
-        pair(S::Decay, "Decay", "Label31", "Decay", 64, 64, c[3], kPartRowLabels),
-        pair(S::ModulationAmp, "ModulationAmp", "Label27", "Amp Ctrl", 64, 64, kRightColumn, 540),
-        pair(S::ModulationPMod, "ModulationPMod", "Label28", "Pitch Depth", 10, 10, kRightColumn, 990),
-        pair(S::ModulationFMod, "ModulationFMod", "Label29", "LPF Depth", 5, 0, kRightColumn, 1440),
-        pair(S::ModulationAMod, "ModulationAMod", "Label30", "Amp Depth", 5, 0, kRightColumn, 1890),
-        pair(S::PitchInitLev, "PitchInitLev", "Label35", "Initial Level", 64, 64, kLeftColumn, 4965),
-        pair(S::PitchAttTime, "PitchAttTime", "Label36", "Attack Time", 64, 64, kLeftColumn, 5415),
-        pair(S::PitchRelLev, "PitchRelLev", "Label37", "Release Level", 64, 64, kLeftColumn, 5865),
-        pair(S::PitchRelTime, "PitchRelTime", "Label38", "Release Time", 64, 64, kLeftColumn, 6315),
-        pair(S::VariationReverb, "VariationReverb", "Label33", "Send To Rvrb", 5, 0, kLeftColumn, 2730),
-        pair(S::VariationChorus, "VariationChorus", "Label34", "Send To Chrs", 5, 0, kLeftColumn, 3180),
-        {S::Transpose, "Transpose", "Label14", "Transpose", 48, 24, 24, c[1], kPartRowLabels,
-         kPartRowLabels + kSliderLabelHeight, kWide},
-        pair(S::VLPressure, "VLPressure", "Label18", "Pressure", 64, 64, c[1], kVlRowLabels),
-        pair(S::VLEmbrouchure, "VLEmbrouchure", "Label25", "Embrouchure", 64, 64, c[2], kVlRowLabels),
-        pair(S::VLTonging, "VLTonging", "Label24", "Tonging", 64, 64, c[3], kVlRowLabels),
-        pair(S::VLScream, "VLScream", "Label23", "Scream", 64, 64, c[4], kVlRowLabels),
-        pair(S::VLBreath, "VLBreath", "Label22", "Breath", 64, 64, c[5], kVlRowLabels),
-        pair(S::VLGrowl, "VLGrowl", "Label21", "Growl", 64, 64, c[6], kVlRowLabels),
-        pair(S::VLFilterEqDepth, "VLFilterEqDepth", "Label26", "VL Eq Depth", 64, 64, c[0], kVlRowLabels,
-             kNarrow),
+        row(S::VelSenseDepth, "VelSenseDepth", "Label19", "Vel Depth", 64, 64, part(0x0C), Centred,
+            {kLeftColumn, 6885}),
+        row(S::VelSenseOffset, "VelSenseOffset", "Label20", "Vel Offset", 64, 64, part(0x0D), Centred,
+            {kLeftColumn, 7335}),
+        row(S::Panpot, "Panpot", "Label17", "Panpot", 64, 64, part(0x0E), Pan, {c[0], 6375, kNarrow}),
+        row(S::VariationDry, "VariationDry", "Label32", "Dry", 5, 127, part(0x11), Value,
+            {kLeftColumn, 3630}),
+        row(S::Decay, "Decay", "Label31", "Decay", 64, 64, part(0x1B), Centred, {c[3], kPartRowLabels}),
+        row(S::ModulationAmp, "ModulationAmp", "Label27", "Amp Ctrl", 64, 64, part(0x1F), Centred,
+            {kRightColumn, 540}),
+        row(S::ModulationPMod, "ModulationPMod", "Label28", "Pitch Depth", 10, 10, part(0x20), Value,
+            {kRightColumn, 990}),
+        row(S::ModulationFMod, "ModulationFMod", "Label29", "LPF Depth", 5, 0, part(0x21), Value,
+            {kRightColumn, 1440}),
+        row(S::ModulationAMod, "ModulationAMod", "Label30", "Amp Depth", 5, 0, part(0x22), Value,
+            {kRightColumn, 1890}),
+        row(S::PitchInitLev, "PitchInitLev", "Label35", "Initial Level", 64, 64, part(0x69), Centred,
+            {kLeftColumn, 4965}),
+        row(S::PitchAttTime, "PitchAttTime", "Label36", "Attack Time", 64, 64, part(0x6A), Centred,
+            {kLeftColumn, 5415}),
+        row(S::PitchRelLev, "PitchRelLev", "Label37", "Release Level", 64, 64, part(0x6B), Centred,
+            {kLeftColumn, 5865}),
+        row(S::PitchRelTime, "PitchRelTime", "Label38", "Release Time", 64, 64, part(0x6C), Centred,
+            {kLeftColumn, 6315}),
+        row(S::VariationReverb, "VariationReverb", "Label33", "Send To Rvrb", 5, 0, sysEx(0x02, 0x01, 0x58),
+            Value, {kLeftColumn, 2730}),
+        row(S::VariationChorus, "VariationChorus", "Label34", "Send To Chrs", 5, 0, sysEx(0x02, 0x01, 0x59),
+            Value, {kLeftColumn, 3180}),
+        // The system transpose: -24..+24 semitones sent as 28..58 hex.
+        row(S::Transpose, "Transpose", "Label14", "Transpose", 24, 24, sysEx(0x00, 0x00, 0x06, 40), Semitones,
+            {c[1], kPartRowLabels}, 48),
+        // The VL plug-in's parameters: the same addresses whatever the channel.
+        row(S::VLPressure, "VLPressure", "Label18", "Pressure", 64, 64, sysEx(0x09, 0x00, 0x04), Centred,
+            {c[1], kVlRowLabels}),
+        row(S::VLEmbrouchure, "VLEmbrouchure", "Label25", "Embrouchure", 64, 64, sysEx(0x09, 0x00, 0x06),
+            Centred, {c[2], kVlRowLabels}),
+        row(S::VLTonging, "VLTonging", "Label24", "Tonging", 64, 64, sysEx(0x09, 0x00, 0x08), Centred,
+            {c[3], kVlRowLabels}),
+        row(S::VLScream, "VLScream", "Label23", "Scream", 64, 64, sysEx(0x09, 0x00, 0x0A), Centred,
+            {c[4], kVlRowLabels}),
+        row(S::VLBreath, "VLBreath", "Label22", "Breath", 64, 64, sysEx(0x09, 0x00, 0x0C), Centred,
+            {c[5], kVlRowLabels}),
+        row(S::VLGrowl, "VLGrowl", "Label21", "Growl", 64, 64, sysEx(0x09, 0x00, 0x0E), Centred,
+            {c[6], kVlRowLabels}),
+        row(S::VLFilterEqDepth, "VLFilterEqDepth", "Label26", "VL Eq Depth", 64, 64, sysEx(0x08, 0x00, 0x71),
+            Centred, {c[0], kVlRowLabels, kNarrow}),
 
-        pair(S::Modulation, "Modulation", "Label9", "Modulation", 5, 0, kRightColumn, 90),
-        pair(S::PortamentoTime, "PortamentoTime", "Label16", "Porta.Time", 5, 0, kRightColumn, 3990),
-        pair(S::Velocity, "Velocity", "Label8", "Volume", 127, 100, c[0], kPartRowLabels, kNarrow),
-        pair(S::Harmonic, "Harmonic", "Label7", "Harmonic", 64, 64, c[6], kPartRowLabels),
-        pair(S::Release, "Release", "Label5", "Release", 64, 64, c[4], kPartRowLabels),
-        pair(S::Attack, "Attack", "Label4", "Attack", 64, 64, c[2], kPartRowLabels),
-        pair(S::Bright, "Bright", "Label6", "Brightness", 64, 64, c[5], kPartRowLabels),
-        pair(S::PortamentoCtrl, "PortamentoCtrl", "Label15", "Porta.Ctrl", 5, 0, kRightColumn, 4440),
+        row(S::Modulation, "Modulation", "Label9", "Modulation", 5, 0, controller(1), Value,
+            {kRightColumn, 90}),
+        row(S::PortamentoTime, "PortamentoTime", "Label16", "Porta.Time", 5, 0, controller(5), Value,
+            {kRightColumn, 3990}),
+        // The channel volume.
+        row(S::Velocity, "Velocity", "Label8", "Volume", 127, 100, controller(7), Value,
+            {c[0], kPartRowLabels, kNarrow}),
+        row(S::Harmonic, "Harmonic", "Label7", "Harmonic", 64, 64, controller(71), Centred,
+            {c[6], kPartRowLabels}),
+        row(S::Release, "Release", "Label5", "Release", 64, 64, controller(72), Centred,
+            {c[4], kPartRowLabels}),
+        row(S::Attack, "Attack", "Label4", "Attack", 64, 64, controller(73), Centred, {c[2], kPartRowLabels}),
+        row(S::Bright, "Bright", "Label6", "Brightness", 64, 64, controller(74), Centred,
+            {c[5], kPartRowLabels}, 127, "Bright"),
+        row(S::PortamentoCtrl, "PortamentoCtrl", "Label15", "Porta.Ctrl", 5, 0, controller(84), Value,
+            {kRightColumn, 4440}),
         // Reverb and chorus each have their effect-type list between label and slider.
-        {S::Reverb, "Reverb", "Label11", "Reverb", 127, 5, 40, kLeftColumn, 675, 1215, kWide},
-        {S::Chorus, "Chorus", "Label12", "Chorus", 127, 5, 0, kLeftColumn, 1485, 2025, kWide},
-        pair(S::VibRate, "VibRate", "Label1", "Vibrato Rate", 64, 64, kRightColumn, 2520),
-        pair(S::VibDepth, "VibDepth", "Label2", "Vibrato Depth", 64, 64, kRightColumn, 2970),
-        pair(S::VibDelay, "VibDelay", "Label3", "Vibrato Delay", 64, 64, kRightColumn, 3420),
+        row(S::Reverb, "Reverb", "Label11", "Reverb", 5, 40, controller(91), Value,
+            {kLeftColumn, 675, kWide, 1215}),
+        row(S::Chorus, "Chorus", "Label12", "Chorus", 5, 0, controller(93), Value,
+            {kLeftColumn, 1485, kWide, 2025}),
+        row(S::VibRate, "VibRate", "Label1", "Vibrato Rate", 64, 64, vibrato(8), Centred,
+            {kRightColumn, 2520}),
+        row(S::VibDepth, "VibDepth", "Label2", "Vibrato Depth", 64, 64, vibrato(9), Centred,
+            {kRightColumn, 2970}),
+        row(S::VibDelay, "VibDelay", "Label3", "Vibrato Delay", 64, 64, vibrato(10), Centred,
+            {kRightColumn, 3420}),
 
-        pair(S::Pitch, "Pitch", "Label10", "Pitch Bend", 64, 64, kRightColumn, 5415),
-        pair(S::VariationTime, "VariationTime", "Label39", "Level", 5, 0, kLeftColumn, 4080),
+        row(S::Pitch, "Pitch", "Label10", "Pitch Bend", 64, 64, kBend, Centred, {kRightColumn, 5415}),
+        // The variation send level of the current channel.
+        row(S::VariationTime, "VariationTime", "Label39", "Level", 5, 0, controller(94), Value,
+            {kLeftColumn, 4080}),
     }};
 }();
 
-static_assert(
-    [] {
-        for (int i = 0; i < kSliderCount; ++i) {
-            if (static_cast<int>(kSliderRows[static_cast<std::size_t>(i)].id) != i) return false;
-        }
-        return true;
-    }(),
-    "kSliderRows must list the sliders in SoundSlider order");
+static_assert(inIdOrder(kSliderRows), "kSliderRows must list the sliders in SoundSlider order");
 
 /// The row of one slider.
 constexpr const SliderRow& sliderRow(SoundSlider id) { return kSliderRows[static_cast<std::size_t>(id)]; }
+
+/// The VL plug-in's sliders, in the order the voice browser sets them to 64.
+inline constexpr std::array<SoundSlider, 7> kVlSliders{
+    SoundSlider::VLPressure, SoundSlider::VLEmbrouchure, SoundSlider::VLTonging,       SoundSlider::VLScream,
+    SoundSlider::VLBreath,   SoundSlider::VLGrowl,       SoundSlider::VLFilterEqDepth,
+};
+
+/// Whether a slider sets a parameter of the VL plug-in (its label click acts only while it is enabled).
+constexpr bool isVlSlider(SoundSlider id) {
+    for (SoundSlider vl : kVlSliders) {
+        if (vl == id) return true;
+    }
+    return false;
+}
 
 /// The check boxes drawn as toggle buttons: portamento, the three pedals and the variation switch.
 enum class SoundSwitch { Portamento, Sustain, Sostenuto, SoftPedal, Variation, Count };
@@ -171,16 +288,19 @@ struct SwitchRow {
     const char* name;
     const char* caption;
     TwipsRect rect;
+    std::uint8_t controller;  ///< sent with 127 when on, 0 when off (0: the variation's system exclusive)
 };
 
 /// Every switch, indexed by SoundSwitch.
 inline constexpr std::array<SwitchRow, kSwitchCount> kSwitchRows{{
-    {SoundSwitch::Portamento, "Portamento", "Portamento", {10605, 4920, 1215, 300}},
-    {SoundSwitch::Sustain, "Sustain", "Sustain", {3690, 5925, 855, 255}},
-    {SoundSwitch::Sostenuto, "Sostenuto", "Sostenuto", {3690, 6225, 855, 255}},
-    {SoundSwitch::SoftPedal, "SoftPedal", "Soft Pedal", {3690, 6525, 855, 255}},
-    {SoundSwitch::Variation, "Variation", "Off", {90, 4560, 1215, 285}},
+    {SoundSwitch::Portamento, "Portamento", "Portamento", {10605, 4920, 1215, 300}, 65},
+    {SoundSwitch::Sustain, "Sustain", "Sustain", {3690, 5925, 855, 255}, 64},
+    {SoundSwitch::Sostenuto, "Sostenuto", "Sostenuto", {3690, 6225, 855, 255}, 66},
+    {SoundSwitch::SoftPedal, "SoftPedal", "Soft Pedal", {3690, 6525, 855, 255}, 67},
+    {SoundSwitch::Variation, "Variation", "Off", {90, 4560, 1215, 285}, 0},
 }};
+
+static_assert(inIdOrder(kSwitchRows), "kSwitchRows must list the switches in SoundSwitch order");
 
 /// One entry of an effect-type list: its caption and the two type bytes sent for it.
 struct EffectType {
@@ -248,6 +368,8 @@ inline constexpr std::array<EffectListRow, kEffectListCount> kEffectListRows{{
     {EffectList::ChoType, "ChoType", 0x20, {90, 1695, 1215, 300}, kChorusTypes},
     {EffectList::VarType, "VarType", 0x40, {90, 2385, 1215, 300}, kVariationTypes},
 }};
+
+static_assert(inIdOrder(kEffectListRows), "kEffectListRows must list the lists in EffectList order");
 
 /// A coloured rectangle drawn around a group of sound controls; colour as 0xRRGGBB.
 struct GroupFrame {

@@ -1,15 +1,19 @@
 #include "sound/SoundPanel.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "app/Controls.h"
 #include "sound/ClickLabel.h"
 
 namespace keyvora {
 
-SoundPanel::SoundPanel(QWidget* client) : QObject(client) {
+SoundPanel::SoundPanel(QWidget* client, modAPIMidi& midi, SharedState& state,
+                       std::function<void()> focusHandBack)
+    : QObject(client), focusHandBack_(std::move(focusHandBack)), logic_(midi, state, *this) {
     for (const SliderRow& row : kSliderRows) {
         auto* label = new ClickLabel(row.caption, client);
         label->setObjectName(row.labelName);
@@ -25,6 +29,10 @@ SoundPanel::SoundPanel(QWidget* client) : QObject(client) {
         slider->setTracking(false);
         slider->setGeometry(twipsRect(row.left, row.sliderTop, row.width, kSliderHeight));
         sliders_[index(row.id)] = slider;
+
+        const SoundSlider id = row.id;
+        connect(slider, &QScrollBar::valueChanged, this, [this, id] { logic_.Slider_Change(id); });
+        connect(label, &ClickLabel::clicked, this, [this, id] { logic_.Label_Click(id); });
     }
     for (const EffectListRow& row : kEffectListRows) {
         auto* list = new QComboBox(client);
@@ -37,11 +45,24 @@ SoundPanel::SoundPanel(QWidget* client) : QObject(client) {
         list->setCurrentIndex(-1);
         list->setGeometry(twipsRect(row.rect));
         lists_[index(row.id)] = list;
+
+        const EffectList id = row.id;
+        connect(list, &QComboBox::currentIndexChanged, this, [this, id] { logic_.EffectList_Click(id); });
     }
     for (const SwitchRow& row : kSwitchRows) {
-        switches_[index(row.id)] = makeToggle(client, row.name, row.caption, row.rect);
+        QPushButton* button = makeToggle(client, row.name, row.caption, row.rect);
+        switches_[index(row.id)] = button;
+        const SoundSwitch id = row.id;
+        connect(button, &QPushButton::toggled, this, [this, id] { logic_.Switch_Click(id); });
     }
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+    timer1_->setInterval(1);
+    timer1_->setTimerType(Qt::PreciseTimer);
+    connect(timer1_, &QTimer::timeout, this, [this] { logic_.Timer1_Timer(); });
 }
+
+SoundPanel::~SoundPanel() { timer1_->stop(); }
 
 QList<QWidget*> SoundPanel::controls() const {
     QList<QWidget*> all;
@@ -50,5 +71,44 @@ QList<QWidget*> SoundPanel::controls() const {
     for (auto* w : lists_) all.append(w);
     return all;
 }
+
+int SoundPanel::value(SoundSlider id) const { return slider(id)->value(); }
+
+void SoundPanel::setValue(SoundSlider id, int value) { slider(id)->setValue(value); }
+
+bool SoundPanel::isEnabled(SoundSlider id) const { return slider(id)->isEnabled(); }
+
+void SoundPanel::setEnabled(SoundSlider id, bool enabled) { slider(id)->setEnabled(enabled); }
+
+void SoundPanel::setCaption(SoundSlider id, const std::string& caption) {
+    label(id)->setText(QString::fromStdString(caption));
+}
+
+bool SoundPanel::isChecked(SoundSwitch id) const { return switchButton(id)->isChecked(); }
+
+void SoundPanel::setCaption(SoundSwitch id, const std::string& caption) {
+    switchButton(id)->setText(QString::fromStdString(caption));
+}
+
+int SoundPanel::selectedItem(EffectList id) const {
+    const QComboBox* list = effectList(id);
+    return list->currentIndex() < 0 ? -1 : list->currentData().toInt();
+}
+
+void SoundPanel::handFocusBack() {
+    if (focusHandBack_) focusHandBack_();
+}
+
+bool SoundPanel::timer1Enabled() const { return timer1_->isActive(); }
+
+void SoundPanel::setTimer1Enabled(bool enabled) {
+    if (enabled) {
+        timer1_->start();
+    } else {
+        timer1_->stop();
+    }
+}
+
+void SoundPanel::processPendingEvents() { QCoreApplication::processEvents(); }
 
 }  // namespace keyvora

@@ -26,6 +26,15 @@ class MainWindowTest : public ::testing::Test {
         services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
         services.dataFolder = folder.path();
         services.openUrl = [this](const QUrl& url) { opened.push_back(url.toString()); };
+        // The recorder's boxes are noted, its questions answered No and its file dialog cancelled.
+        services.recorderDialogs.box = [this](BoxIcon, const QString& text, const QString&) {
+            recorderBoxes.push_back(text);
+        };
+        services.recorderDialogs.askYesNo = [this](const QString& text, const QString&) {
+            recorderBoxes.push_back(text);
+            return false;
+        };
+        services.recorderDialogs.chooseFile = [](FileDialogKind, const QString&) { return QString(); };
         return std::make_unique<Form1>(std::move(services));
     }
 
@@ -33,6 +42,7 @@ class MainWindowTest : public ::testing::Test {
     QTemporaryDir folder;
     std::vector<std::string> boxes;
     std::vector<QString> opened;
+    std::vector<QString> recorderBoxes;
     std::unique_ptr<Form1> form;
 };
 

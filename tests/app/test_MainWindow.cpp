@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <set>
 
@@ -302,7 +303,7 @@ TEST_F(MainWindowLayoutTest, VoiceBrowserAndRecordingSheets) {
     EXPECT_TRUE(form->voices().voiceOptions()->exclusive());
 
     struct Sheet {
-        QTreeWidget* sheet;
+        QTreeView* sheet;
         const char* name;
         const char* time;
         TwipsRect place;
@@ -311,11 +312,12 @@ TEST_F(MainWindowLayoutTest, VoiceBrowserAndRecordingSheets) {
          {Sheet{form->recorder().RecSheetStart(), "RecSheetStart", "Start Time", {4440, 960, 2775, 1455}},
           Sheet{form->recorder().RecSheetEnd(), "RecSheetEnd", "End Time", {7320, 960, 2775, 1455}}}) {
         EXPECT_EQ(s.sheet->objectName(), s.name);
-        ASSERT_EQ(s.sheet->columnCount(), 2);
-        EXPECT_EQ(s.sheet->headerItem()->text(0), s.time);
-        EXPECT_EQ(s.sheet->headerItem()->text(1), "Note");
+        const QAbstractItemModel* rows = s.sheet->model();
+        ASSERT_EQ(rows->columnCount(), 2);
+        EXPECT_EQ(rows->headerData(0, Qt::Horizontal).toString(), s.time);
+        EXPECT_EQ(rows->headerData(1, Qt::Horizontal).toString(), "Note");
         EXPECT_EQ(s.sheet->geometry(), twipsRect(s.place));
-        EXPECT_EQ(s.sheet->topLevelItemCount(), 0);
+        EXPECT_EQ(rows->rowCount(), 0);
     }
 
     auto* chord = control<QListWidget>("chord");

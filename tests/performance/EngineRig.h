@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "midi/modAPIMidi.h"
+#include "performance/MemorySheets.h"
 #include "performance/NoteEngine.h"
 #include "support/RecordingPort.h"
 

@@ -1,0 +1,43 @@
+#pragma once
+// An output port for benchmarks: it counts note-ons and takes the time of the n-th one, nothing else,
+// so that the figures are those of Keyvora's own path.
+
+#include <chrono>
+
+#include "midi/MidiOutPort.h"
+
+namespace keyvora {
+
+using Clock = std::chrono::steady_clock;
+
+/// An output port that notes when the n-th note-on since the last arm() arrives.
+class CountingMidiOut : public MidiOutPort {
+  public:
+    void arm(int noteOns) {
+        remaining_ = noteOns;
+        done_ = {};
+    }
+    Clock::time_point done() const { return done_; }
+
+    int deviceCount() override { return 0; }
+    std::string productName(int) override { return {}; }
+    MidiResult open(MidiOutHandle& handle, int) override {
+        handle = 1;
+        return midierr::kOk;
+    }
+    MidiResult close(MidiOutHandle) override { return midierr::kOk; }
+    MidiResult shortMessage(MidiOutHandle, std::uint32_t packed) override {
+        if ((packed & 0xF0) == 0x90 && --remaining_ == 0) done_ = Clock::now();
+        return midierr::kOk;
+    }
+    MidiResult reset(MidiOutHandle) override { return midierr::kOk; }
+    MidiResult prepareHeader(MidiOutHandle, MidiHeader&) override { return midierr::kOk; }
+    MidiResult longMessage(MidiOutHandle, MidiHeader&) override { return midierr::kOk; }
+    MidiResult unprepareHeader(MidiOutHandle, MidiHeader&) override { return midierr::kOk; }
+
+  private:
+    int remaining_ = 0;
+    Clock::time_point done_{};
+};
+
+}  // namespace keyvora

@@ -1,0 +1,105 @@
+// The recorder's costs: loading and sorting a recording file of 10,000 to 100,000 notes through the
+// window's own load, and the real rate of the recorder's clock over a minute of idle recording.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <random>
+
+#include "CountingMidiOut.h"
+#include "app/Form1.h"
+#include "recorder/KyvFile.h"
+#include "recorder/NumberText.h"
+#include "recorder/RecorderPanel.h"
+
+namespace keyvora {
+namespace {
+
+/// A loaded main window on a counting port.
+struct Window {
+    Window() {
+        Form1::Services services;
+        services.port = &port;
+        services.pause = [](int) {};
+        services.messageBox = [](const std::string&) {};
+        services.dataFolder = dataDir.path();
+        form = std::make_unique<Form1>(std::move(services));
+        form->Form_Load();
+    }
+    QTemporaryDir dataDir;
+    CountingMidiOut port;
+    std::unique_ptr<Form1> form;
+};
+
+/// A take of `notes` notes over the clock's range, lines in random order so that both sheets must sort.
+std::string takeOf(std::int64_t notes) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> start(1, 9'000'000);
+    std::uniform_int_distribution<int> length(1, 300);
+    std::uniform_int_distribution<int> key(0, 72);
+    std::vector<RecordedNote> take;
+    for (std::int64_t n = 0; n < notes; ++n) {
+        const int from = start(random);
+        const auto text = [](int hundredths) { return doubleText(hundredths / 100.0); };
+        take.push_back({text(from), text(from + length(random)), std::to_string(key(random))});
+    }
+    return writeKyv(take);
+}
+
+void BM_LoadAndSortKyvFile(benchmark::State& state) {
+    Window window;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("take.kyv");
+    {
+        const std::string bytes = takeOf(state.range(0));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    Recorder& recorder = window.form->recorder().recorder();
+    for (auto _ : state) {
+        if (!recorder.loadFile(path)) {
+            state.SkipWithError("the file did not load");
+            break;
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadAndSortKyvFile)
+    ->DenseRange(10'000, 100'000, 30'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+// Idle recording for a minute: how many times the 10 ms timer ticked, read off the recorder's clock.
+void BM_RecordClockRate(benchmark::State& state) {
+    Window window;
+    const double seconds = static_cast<double>(state.range(0));
+    double ticks = 0;
+    for (auto _ : state) {
+        window.form->menu().mnuRecordingBegin->trigger();
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        ticks = std::stod(window.form->state().RecordClock) * 100;
+        window.form->menu().mnuRecordingBegin->trigger();
+    }
+    state.counters["ticks_per_second"] = ticks / seconds;
+}
+BENCHMARK(BM_RecordClockRate)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace keyvora
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,158 @@
+// The recorder on the main window: the File menu's commands and captions, the toggles, the timer, the
+// sheets' views, the focus hand-back, and the real file dialog and message box.
+
+#define QTEST_QPA_MOUSE_HANDLING
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "app/MainWindowFixture.h"
+#include "recorder/RecorderPanel.h"
+
+namespace keyvora::testing {
+namespace {
+
+class RecorderPanelTest : public MainWindowTest {
+  protected:
+    RecorderPanel& panel() { return form->recorder(); }
+    QString status() const { return form->StatusBar1()->currentMessage(); }
+    void tick(int times) {
+        for (int i = 0; i < times; ++i) panel().recorder().tmrRecordnPlay_Timer();
+    }
+    /// A computer key press and release of T (key 24) as cmdKeyboard delivers them.
+    void holdT(int ticks) {
+        form->keyboardPlay().KeyDown(Qt::Key_T, false, true);
+        tick(ticks);
+        form->keyboardPlay().KeyUp(Qt::Key_T, false, false, /*toggleDown=*/true);
+    }
+};
+
+TEST_F(RecorderPanelTest, F5StartsAndStopsARecordingOnThePreciseTenMillisecondTimer) {
+    QTimer* timer = panel().tmrRecordnPlay();
+    EXPECT_EQ(timer->interval(), 10);
+    EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
+    EXPECT_FALSE(timer->isActive());
+
+    form->menu().mnuRecordingBegin->trigger();
+    EXPECT_TRUE(panel().cmdRecord()->isChecked());
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(form->menu().mnuRecordingBegin->text(), "&Stop Recording");
+    EXPECT_EQ(status(), "0");
+    tick(20);
+    holdT(30);
+    EXPECT_EQ(status(), "Recording: 0.5 seconds elapsed.");
+
+    form->menu().mnuRecordingBegin->trigger();
+    EXPECT_FALSE(panel().cmdRecord()->isChecked());
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(form->menu().mnuRecordingBegin->text(), "&Begin Recording");
+    EXPECT_EQ(status(), "Playback stopped. Recording length: 0.5 seconds.");
+
+    const QAbstractItemModel* starts = panel().RecSheetStart()->model();
+    const QAbstractItemModel* ends = panel().RecSheetEnd()->model();
+    ASSERT_EQ(starts->rowCount(), 1);
+    EXPECT_EQ(starts->index(0, 0).data().toString(), "0.2");
+    EXPECT_EQ(starts->index(0, 1).data().toString(), "24");
+    EXPECT_EQ(ends->index(0, 0).data().toString(), "0.5");
+}
+
+TEST_F(RecorderPanelTest, ThePlayToggleAndF6PlayTheTakeWithTheirCaptions) {
+    form->menu().mnuRecordingPlay->trigger();
+    EXPECT_EQ(recorderBoxes, std::vector<QString>{"Nothing to play!"});
+    EXPECT_FALSE(panel().cmdPlay()->isChecked());
+    EXPECT_EQ(form->menu().mnuRecordingPlay->text(), "Play");
+
+    panel().cmdRecord()->click();
+    tick(10);
+    holdT(10);
+    panel().cmdPlay()->click();  // stops the recording, then plays
+    EXPECT_FALSE(panel().cmdRecord()->isChecked());
+    EXPECT_TRUE(panel().cmdPlay()->isChecked());
+    EXPECT_TRUE(panel().tmrRecordnPlay()->isActive());
+    EXPECT_EQ(form->menu().mnuRecordingPlay->text(), "Stop");
+    port.clear();
+    tick(20);
+    EXPECT_EQ(port.sentMessages(),
+              (std::vector<std::vector<std::uint8_t>>{{0x90, 36, 0x7F}, {0x80, 36, 0x00}}));
+    EXPECT_FALSE(panel().cmdPlay()->isChecked());
+    EXPECT_FALSE(panel().tmrRecordnPlay()->isActive());
+    EXPECT_EQ(form->menu().mnuRecordingPlay->text(), "Play");
+}
+
+TEST_F(RecorderPanelTest, ReleasingTheMouseOverARecorderToggleGivesTheKeyboardBack) {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->keyboardMode().mnuPlaykeyboard_Click();
+    ASSERT_TRUE(form->cmdKeyboard()->isChecked());
+    for (QPushButton* toggle : {panel().cmdRecord(), panel().cmdPlay()}) {
+        form->cmdKeyboard()->setFocus();
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                          toggle->mapTo(form.get(), toggle->rect().center()));
+        EXPECT_TRUE(form->cmdKeyboard()->hasFocus()) << toggle->objectName().toStdString();
+        EXPECT_FALSE(form->keyboardMode().tmrSetFocus()->isActive());
+    }
+}
+
+TEST_F(RecorderPanelTest, SavingGoesThroughTheRealFileDialog) {
+    panel().setDialogs(
+        {[this](BoxIcon, const QString& text, const QString&) { recorderBoxes.push_back(text); }, {}, {}});
+    panel().cmdRecord()->click();
+    tick(10);
+    holdT(10);
+    QString title;
+    QStringList filters;
+    QString suffix;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        dialog->selectFile(folder.filePath("take"));
+        static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept, as its Save button does
+    });
+    form->menu().mnuRecordingSave->trigger();
+    EXPECT_EQ(title, "Save recording...");
+    EXPECT_EQ(filters, QStringList{"Keyvora Files (*.kyv)"});
+    EXPECT_EQ(suffix, "kyv");
+    QFile saved(folder.filePath("take.kyv"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "0.1,0.2,24\r\n");
+    EXPECT_EQ(status(), "File saved successfuly.");
+    EXPECT_TRUE(recorderBoxes.empty());
+}
+
+TEST_F(RecorderPanelTest, NewRecordingAsksInARealMessageBox) {
+    panel().setDialogs({});
+    panel().cmdRecord()->click();
+    holdT(10);
+    panel().cmdRecord()->click();
+    QString text;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        title = box->windowTitle();
+        box->button(QMessageBox::Yes)->click();
+    });
+    form->menu().mnuNewRecording->trigger();
+    EXPECT_EQ(text, "Are you sure you want to start a new recording?");
+    EXPECT_EQ(title, "New recording");
+    EXPECT_EQ(panel().RecSheetStart()->model()->rowCount(), 0);
+    EXPECT_EQ(status(), "Recording cleared.");
+}
+
+}  // namespace
+}  // namespace keyvora::testing
