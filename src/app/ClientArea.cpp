@@ -9,11 +9,10 @@
 namespace keyvora {
 
 namespace {
-// Black, then the picture with its corner at origin (window coordinates of the painted widget's corner
-// taken away), clipped to the widget.
-void paintBackground(QPainter& painter, const QRect& area, const QPoint& origin) {
+// Black, then the picture unscaled from the widget's own top-left corner.
+void paintBackground(QPainter& painter, const QRect& area) {
     painter.fillRect(area, Qt::black);
-    painter.drawPixmap(origin, backgroundPicture());
+    painter.drawPixmap(QPoint(0, 0), backgroundPicture());
 }
 }  // namespace
 
@@ -26,7 +25,7 @@ void ClientArea::setFrames(std::vector<Frame> frames) {
 
 void ClientArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintBackground(painter, rect(), QPoint(0, 0));
+    paintBackground(painter, rect());
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Frame& frame : frames_) {
         QColor fill = frame.colour;
@@ -45,7 +44,7 @@ CoverPanel::CoverPanel(QWidget* parent) : QWidget(parent) {
 
 void CoverPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintBackground(painter, rect(), -pos());
+    paintBackground(painter, rect());
 }
 
 void CoverPanel::mousePressEvent(QMouseEvent* event) { event->accept(); }

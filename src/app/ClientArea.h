@@ -32,8 +32,8 @@ class ClientArea : public QWidget {
     std::vector<Frame> frames_;
 };
 
-/// A cover panel `picHider`: shows the background picture as it lies under the panel, so it blends
-/// into the window, and takes every mouse action on it so nothing beneath is reached.
+/// A cover panel `picHider`: shows the background picture unscaled from the panel's own top-left
+/// corner, and takes every mouse action on it so nothing beneath is reached.
 class CoverPanel : public QWidget {
     Q_OBJECT
   public:

@@ -54,7 +54,10 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
             if (index >= 0 && index < static_cast<int>(menu_.Device.size()))
                 Device(index)->setChecked(checked);
         },
-        [this] { ResetOptions(); });
+        [this] { ResetOptions(); }, [this] { StopAllNotes(); });
+    // The port reports from one of its own threads; the window looks at it on its own thread.
+    services_.port->setLossListener(
+        [this] { QMetaObject::invokeMethod(this, &Form1::outputLost, Qt::QueuedConnection); });
 
     buildControls();
     buildMenus();
@@ -81,7 +84,22 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
     viewModes_->placeAtLoad();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() { services_.port->setLossListener({}); }
+
+void Form1::outputLost() {
+    if (!services_.port->lost(state_.MidiOutHandle)) return;
+    StopAllNotes();  // the device has gone: its notes no longer sound, so their keys come up
+    const QAction* item = Device(state_.CurrentDeviceId + 1);
+    const QString name = item != nullptr ? item->text().replace("&&", "&") : QString();
+    // One line that fits the status bar with the longest device name.
+    statusBar_->showMessage(
+        QString("The MIDI output \"%1\" was lost (its JACK server stopped). Choose one in the MIDI Device menu.")
+            .arg(name));
+}
+
+void Form1::StopAllNotes() {
+    if (noteEngine_) noteEngine_->StopAllNotes();
+}
 
 QWidget* Form1::client() const { return client_; }
 

@@ -116,8 +116,11 @@ class Form1 : public QMainWindow, private ResetWindow {
     /// Shows the About box and waits until it is closed.
     void About_Click();
 
+    /// Stops every note the program has sounding on the open device, before it is closed.
+    void StopAllNotes();
+
   protected:
-    /// Form_Unload: closes the device and deletes the data files.
+    /// Form_Unload: stops the sounding notes, closes the device and deletes the data files.
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -125,6 +128,8 @@ class Form1 : public QMainWindow, private ResetWindow {
     void buildMenus();
     void stackControls();
     void setClientSize(int widthTwips, int heightTwips);
+    /// The port reported that an output may have gone: when the open one has, says so in the status bar.
+    void outputLost();
 
     Services services_;
     SharedState state_;

@@ -54,6 +54,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    StopAllNotes();
     state_.LastResult = services_.port->close(state_.MidiOutHandle);
     modResFile::DeleteDataFiles(services_.dataFolder);
     event->accept();

@@ -48,6 +48,13 @@ QAction* addSeparator(QMenu* menu, const char* name) {
 
 }  // namespace
 
+void connectCheckItem(QAction* item, QObject* context, std::function<void()> handler) {
+    QObject::connect(item, &QAction::triggered, context, [item, handler = std::move(handler)](bool checked) {
+        item->setChecked(!checked);
+        handler();
+    });
+}
+
 MainMenu buildMainMenu(QMenuBar* bar) {
     MainMenu m;
     m.mnuRecording = addMenu(bar, "mnuRecording", "&File");
@@ -107,15 +114,14 @@ void Form1::buildMenus() {
     menu_ = buildMainMenu(menuBar());
 
     // Exit ends the program without the window's unload: the device stays open until the process
-    // ends and the data files stay in place.
-    connect(menu_.mnuExit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+    // ends and the data files stay in place. Its sounding notes stop first.
+    connect(menu_.mnuExit, &QAction::triggered, this, [this] {
+        StopAllNotes();
+        QCoreApplication::exit(0);
+    });
 
     for (int i = 0; i < static_cast<int>(menu_.Device.size()); ++i) {
-        connect(Device(i), &QAction::triggered, this, [this, i] {
-            // A checkable action toggles itself before this runs; Device_Click sets the marks.
-            Device(i)->setChecked(!Device(i)->isChecked());
-            deviceSelection_->Device_Click(i);
-        });
+        connectCheckItem(Device(i), this, [this, i] { deviceSelection_->Device_Click(i); });
     }
 
     const auto connectLink = [this](QAction* item, WebLink link) {

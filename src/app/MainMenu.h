@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 
 class QAction;
 class QMenu;
 class QMenuBar;
+class QObject;
 
 namespace keyvora {
 
@@ -54,5 +56,10 @@ struct MainMenu {
 
 /// Creates the whole menu bar with captions, separators, shortcuts and the marks it has at load.
 MainMenu buildMainMenu(QMenuBar* bar);
+
+/// Runs `handler` for each click of a checkable menu item (F-key shortcut included). A checkable item
+/// ticks or clears itself before its handler runs; that change is taken back first, so the handler sees
+/// the mark as it was and sets the marks itself.
+void connectCheckItem(QAction* item, QObject* context, std::function<void()> handler);
 
 }  // namespace keyvora

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QWidget>
 
+#include "app/MainMenu.h"
 #include "performance/OnScreenKeyboard.h"
 
 namespace keyvora {
@@ -12,15 +13,6 @@ using namespace view_mode;
 
 namespace {
 void place(QWidget* widget, const TwipsRect& rect) { widget->setGeometry(twipsRect(rect)); }
-
-// A checkable menu item ticks or clears itself before its handler runs; the mode switch sets the
-// marks itself, so the click's own change is taken back first.
-void connectModeItem(QAction* item, QObject* receiver, std::function<void()> click) {
-    QObject::connect(item, &QAction::triggered, receiver, [item, click = std::move(click)](bool checked) {
-        item->setChecked(!checked);
-        click();
-    });
-}
 }  // namespace
 
 ViewModes::ViewModes(Controls controls, std::string& viewMode, std::function<void(int)> setClientHeight,
@@ -29,8 +21,9 @@ ViewModes::ViewModes(Controls controls, std::string& viewMode, std::function<voi
     if (auto* button = qobject_cast<QAbstractButton*>(c_.cmdSwitchMode)) {
         connect(button, &QAbstractButton::clicked, this, &ViewModes::cmdSwitchMode_Click);
     }
-    connectModeItem(c_.mnuViewSimple, this, [this] { mnuViewSimple_Click(); });
-    connectModeItem(c_.mnuViewAdvanced, this, [this] { mnuViewAdvanced_Click(); });
+    // The mode switch sets the check marks itself.
+    connectCheckItem(c_.mnuViewSimple, this, [this] { mnuViewSimple_Click(); });
+    connectCheckItem(c_.mnuViewAdvanced, this, [this] { mnuViewAdvanced_Click(); });
 }
 
 void ViewModes::placeAtLoad() {

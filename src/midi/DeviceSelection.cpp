@@ -26,13 +26,18 @@ DeviceListing enumerateDevices(MidiOutPort& port) {
 }
 
 DeviceSelection::DeviceSelection(SharedState& state, modAPIMidi& midi, std::function<void(int, bool)> setChecked,
-                                 std::function<void()> resetOptions)
-    : state_(state), midi_(midi), setChecked_(std::move(setChecked)), resetOptions_(std::move(resetOptions)) {}
+                                 std::function<void()> resetOptions, std::function<void()> beforeClose)
+    : state_(state),
+      midi_(midi),
+      setChecked_(std::move(setChecked)),
+      resetOptions_(std::move(resetOptions)),
+      beforeClose_(std::move(beforeClose)) {}
 
 void DeviceSelection::Device_Click(int index) {
     setChecked_(state_.CurrentDeviceId + 1, false);
     setChecked_(index, true);
     state_.CurrentDeviceId = index - 1;
+    if (beforeClose_) beforeClose_();
     state_.LastResult = midi_.port().close(state_.MidiOutHandle);
     state_.LastResult = midi_.port().open(state_.MidiOutHandle, state_.CurrentDeviceId);
     if (state_.LastResult != midierr::kOk) {

@@ -28,9 +28,10 @@ bool isPreferredDeviceName(const std::string& name);
 /// Opens a device chosen in the menu (`Device_Click`).
 class DeviceSelection {
 public:
-    /// setChecked(menu index, checked) mirrors the menu's check marks; resetOptions runs after a good open.
+    /// setChecked(menu index, checked) mirrors the menu's check marks; resetOptions runs after a good open;
+    /// beforeClose runs just before the open device is closed (the window stops its notes there).
     DeviceSelection(SharedState& state, modAPIMidi& midi, std::function<void(int, bool)> setChecked,
-                    std::function<void()> resetOptions);
+                    std::function<void()> resetOptions, std::function<void()> beforeClose = {});
 
     void Device_Click(int index);
 
@@ -39,6 +40,7 @@ private:
     modAPIMidi& midi_;
     std::function<void(int, bool)> setChecked_;
     std::function<void()> resetOptions_;
+    std::function<void()> beforeClose_;
 };
 
 }  // namespace keyvora

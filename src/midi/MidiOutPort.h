@@ -3,6 +3,7 @@
 // Every call returns a result code (0 = success) that errorText() describes in plain words.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,12 @@ public:
     virtual MidiResult unprepareHeader(MidiOutHandle handle, MidiHeader& header) = 0;
     /// Description of a result code; backends may know more than the shared table.
     virtual std::string errorText(MidiResult result) { return describeMidiResult(result); }
+
+    /// True when the device open on handle has gone away underneath (its JACK server stopped): it takes
+    /// no more messages; closing it is still right.
+    virtual bool lost(MidiOutHandle /*handle*/) { return false; }
+    /// Called, possibly on another thread, when an output may have gone away; lost() tells which.
+    virtual void setLossListener(std::function<void()> /*listener*/) {}
 };
 
 }  // namespace keyvora

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ public:
     virtual MidiResult send(const std::uint8_t* bytes, std::size_t size) = 0;
     /// The MIDI system's own words about the last failed send; empty when there are none.
     virtual std::string failureDetail() const { return {}; }
+    /// True when the device is reached through a JACK server, and goes with it.
+    virtual bool usesJack() const { return false; }
 };
 
 /// A family of output devices (the system's MIDI ports, the built-in synthesizer).
@@ -34,6 +37,20 @@ public:
     virtual MidiResult open(int index, std::unique_ptr<OutputConnection>& connection) = 0;
     /// The MIDI system's own words about the last failed open; empty when there are none.
     virtual std::string failureDetail() const { return {}; }
+};
+
+/// A server the outputs reach their devices through and that can go away as a whole: the JACK server.
+/// When it has gone, the port closes every connection through it and then calls dropLostClient(),
+/// before anything asks the server again.
+class OutputServer {
+public:
+    virtual ~OutputServer() = default;
+    /// True when the server went away since it was last reached (set on another thread).
+    virtual bool serverLost() const = 0;
+    /// Closes the link of a server that went away; the next question reaches for the server afresh.
+    virtual void dropLostClient() = 0;
+    /// Called, on another thread, when the server goes away.
+    virtual void setLossListener(std::function<void()> listener) = 0;
 };
 
 /// Longest product name, as the device menu shows it.

@@ -17,8 +17,10 @@ namespace {
 constexpr const char* kOurPortName = "out";
 // Longest wait for JACK to show a connection: many process cycles, even on a loaded machine.
 constexpr auto kConnectionWait = std::chrono::seconds(3);
-// Before a JACK port closes: whole process cycles to let pass, and the longest wait for them.
-constexpr int kFlushCycles = 4;
+// Before a JACK port closes: whole process cycles to let pass, and the longest wait for them. A loaded
+// machine runs a client's process callback late, so the margin is generous (16 cycles of 256 frames at
+// 48 kHz are 85 ms).
+constexpr int kFlushCycles = 16;
 constexpr auto kFlushWait = std::chrono::milliseconds(500);
 
 RtMidi::Api apiOf(bool jack) { return jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }
@@ -88,12 +90,17 @@ std::unique_ptr<::RtMidiOut> makeClient(RtMidi::Api api, const std::string& clie
 /// One opened system port: our client with its output port connected to the device's port.
 class RtMidiConnection : public OutputConnection {
 public:
+    explicit RtMidiConnection(const JackProbe& jack) : jack_(jack) {}
+
     ~RtMidiConnection() override {
         // RtMidi hands JACK the messages in its process callback; closing waits for one callback, which
         // may have looked for messages just before the last ones were sent. A few whole cycles first make
-        // sure that what was sent goes out (a note-off sent just before closing must not be lost).
-        if (client_ && api_ == RtMidi::UNIX_JACK) JackProbe().waitForCycles(kFlushCycles, kFlushWait);
+        // sure that what was sent goes out (a note-off sent just before closing must not be lost). With
+        // the server gone there is nothing to wait for.
+        if (client_ && api_ == RtMidi::UNIX_JACK) jack_.waitForCycles(kFlushCycles, kFlushWait);
     }
+
+    bool usesJack() const override { return api_ == RtMidi::UNIX_JACK; }
 
     MidiResult open(RtMidi::Api api, const std::string& clientName, const std::string& systemName) {
         api_ = api;
@@ -122,6 +129,7 @@ public:
     std::string failureDetail() const override { return errors_.failed ? errors_.text : std::string(); }
 
 private:
+    const JackProbe& jack_;
     RtMidi::Api api_ = RtMidi::UNSPECIFIED;
     RtMidiErrors errors_;  // declared before the client: it reports into it until it is gone
     std::unique_ptr<::RtMidiOut> client_;
@@ -161,7 +169,10 @@ std::string alsaProductName(const std::string& rtMidiName) {
     return cutProductName(name);
 }
 
-RtMidiOut::RtMidiOut(Options options) : options_(std::move(options)) {}
+RtMidiOut::RtMidiOut(Options options, std::shared_ptr<JackProbe> jack)
+    : options_(std::move(options)), jack_(jack ? std::move(jack) : std::make_shared<JackProbe>()) {}
+
+RtMidiOut::~RtMidiOut() = default;
 
 bool RtMidiOut::alsaPresent() const {
     // Without the sequencer device ALSA would print its failure on stderr and RtMidi would throw.
@@ -185,7 +196,7 @@ void RtMidiOut::listPorts(System system) {
 int RtMidiOut::deviceCount() {
     ports_.clear();
     if (alsaPresent()) listPorts(System::Alsa);
-    if (jackServerRunning()) listPorts(System::Jack);
+    if (jack_->connect()) listPorts(System::Jack);
     listed_ = true;
     return static_cast<int>(ports_.size());
 }
@@ -205,20 +216,14 @@ MidiResult RtMidiOut::open(int index, std::unique_ptr<OutputConnection>& connect
 
 MidiResult RtMidiOut::openPort(const Port& port, std::unique_ptr<OutputConnection>& connection) {
     const bool jack = port.system == System::Jack;
-    std::unique_ptr<JackProbe> probe;
-    if (jack) {
-        probe = std::make_unique<JackProbe>();
-        if (!probe->connected()) return midierr::kNoDriver;
-    } else if (!alsaPresent()) {
-        return midierr::kNoDriver;
-    }
-    auto opened = std::make_unique<RtMidiConnection>();
+    if (jack ? !jack_->connect() : !alsaPresent()) return midierr::kNoDriver;
+    auto opened = std::make_unique<RtMidiConnection>(*jack_);
     const MidiResult result = opened->open(apiOf(jack), options_.clientName, port.systemName);
     if (result != midierr::kOk) {
         failureDetail_ = opened->failureDetail();
         return result;
     }
-    if (jack && !jackConnected(*probe, port.systemName, options_.clientName)) {
+    if (jack && !jackConnected(*jack_, port.systemName, options_.clientName)) {
         failureDetail_ = "JACK did not connect " + options_.clientName + " to " + port.systemName;
         return midierr::kError;
     }

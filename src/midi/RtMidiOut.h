@@ -2,12 +2,15 @@
 // The system's MIDI outputs through RtMidi: the writable ports of the ALSA sequencer, then the MIDI input
 // ports of a running JACK server.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "midi/OutputBackend.h"
 
 namespace keyvora {
+
+class JackProbe;
 
 /// The system's MIDI output ports as devices 0, 1, ...: ALSA sequencer ports first, then JACK ports, each
 /// in the order the MIDI system lists them. A device's name is the port's own "client:port" name.
@@ -19,7 +22,9 @@ public:
     };
 
     RtMidiOut() : RtMidiOut(Options{}) {}
-    explicit RtMidiOut(Options options);
+    /// `jack` is the program's JACK probe; a probe of its own when none is given.
+    explicit RtMidiOut(Options options, std::shared_ptr<JackProbe> jack = nullptr);
+    ~RtMidiOut() override;
 
     int deviceCount() override;
     std::string productName(int index) override;
@@ -39,6 +44,7 @@ private:
     MidiResult openPort(const Port& port, std::unique_ptr<OutputConnection>& connection);
 
     Options options_;
+    std::shared_ptr<JackProbe> jack_;
     std::vector<Port> ports_;
     bool listed_ = false;
     std::string failureDetail_;

@@ -78,7 +78,10 @@ public:
     SynthEngine(const SynthEngine&) = delete;
     SynthEngine& operator=(const SynthEngine&) = delete;
 
-    MidiResult start(const SynthOut::Options& options, const std::string& soundFont, std::string& detail) {
+    bool usesJack() const override { return usesJack_; }
+
+    MidiResult start(const SynthOut::Options& options, JackProbe& jack, const std::string& soundFont,
+                     std::string& detail) {
         settings_ = new_fluid_settings();
         if (settings_ == nullptr) return midierr::kSynthFailed;
         fluid_settings_setstr(settings_, "synth.midi-bank-select", "xg");
@@ -111,7 +114,7 @@ public:
         fluidXg_ = std::make_unique<FluidXgSynth>(synth_, soundFontId);
         xg_ = std::make_unique<XgLayer>(*fluidXg_);
         xg_->reset();
-        return options.offline ? midierr::kOk : startAudio(options.audioDrivers, detail);
+        return options.offline ? midierr::kOk : startAudio(options.audioDrivers, jack, detail);
     }
 
     MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
@@ -149,14 +152,16 @@ private:
         return static_cast<SynthEngine*>(data)->process(frames, channels, out);
     }
 
-    MidiResult startAudio(const std::vector<std::string>& drivers, std::string& detail) {
-        // "pulseaudio" also reaches PipeWire through its PulseAudio service.
-        const bool jackRuns = jackServerRunning();
+    MidiResult startAudio(const std::vector<std::string>& drivers, JackProbe& jack, std::string& detail) {
+        // "pulseaudio" also reaches PipeWire through its PulseAudio service. JACK is tried only while its
+        // server runs: a failed JACK open is what libjack must never see (see JackProbe).
+        const bool jackRuns = jack.connect();
         for (const std::string& name : drivers) {
             if (name == "jack" && !jackRuns) continue;
             FluidLog::clear();
             fluid_settings_setstr(settings_, "audio.driver", name.c_str());
             driver_ = new_fluid_audio_driver2(settings_, &SynthEngine::audioCallback, this);
+            usesJack_ = name == "jack";
             if (driver_ != nullptr) return midierr::kOk;
             detail = FluidLog::take();
         }
@@ -176,13 +181,14 @@ private:
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
+    bool usesJack_ = false;
     std::unique_ptr<PeakLimiter> limiter_;  // used only by the thread that renders
     std::unique_ptr<FluidXgSynth> fluidXg_;
     std::unique_ptr<XgLayer> xg_;  // every message goes through the XG layer
     std::string failureDetail_;
 };
 
-std::string findSoundFont(const std::string& folder) {
+std::string findSoundFont(const std::string& folder, const std::string& fallback) {
     namespace fs = std::filesystem;
     std::error_code error;
     for (const char* preferred : {"FluidR3_GM.sf2", "default-GM.sf2"}) {
@@ -197,11 +203,26 @@ std::string findSoundFont(const std::string& folder) {
         std::error_code typeError;
         if (extension == ".sf2" && fs::is_regular_file(it->path(), typeError)) found.push_back(it->path());
     }
-    if (found.empty()) return {};
-    return std::min_element(found.begin(), found.end())->string();
+    if (!found.empty()) return std::min_element(found.begin(), found.end())->string();
+    if (!fallback.empty() && fs::is_regular_file(fallback, error)) return fallback;
+    return {};
 }
 
-SynthOut::SynthOut(Options options) : options_(std::move(options)) { FluidLog::install(); }
+std::string fluidDefaultSoundFont() {
+    fluid_settings_t* settings = new_fluid_settings();
+    if (settings == nullptr) return {};
+    char* value = nullptr;
+    std::string file;
+    if (fluid_settings_getstr_default(settings, "synth.default-soundfont", &value) == FLUID_OK && value != nullptr)
+        file = value;
+    delete_fluid_settings(settings);
+    return file;
+}
+
+SynthOut::SynthOut(Options options, std::shared_ptr<JackProbe> jack)
+    : options_(std::move(options)), jack_(jack ? std::move(jack) : std::make_shared<JackProbe>()) {
+    FluidLog::install();
+}
 
 SynthOut::~SynthOut() = default;
 
@@ -211,15 +232,18 @@ MidiResult SynthOut::open(int index, std::unique_ptr<OutputConnection>& connecti
     failureDetail_.clear();
     if (index != 0) return midierr::kBadDeviceId;
     if (engine_ != nullptr) return midierr::kAllocated;
+    const std::string fallback =
+        options_.fallbackSoundFont.empty() ? fluidDefaultSoundFont() : options_.fallbackSoundFont;
     const std::string soundFont =
-        options_.soundFontFile.empty() ? findSoundFont(options_.soundFontFolder) : options_.soundFontFile;
+        options_.soundFontFile.empty() ? findSoundFont(options_.soundFontFolder, fallback) : options_.soundFontFile;
     if (soundFont.empty()) {
         failureDetail_ = "no .sf2 file in " + options_.soundFontFolder;
+        if (!fallback.empty()) failureDetail_ += " and no " + fallback;
         return midierr::kNoSoundFont;
     }
     FluidLog::clear();
     auto engine = std::make_unique<SynthEngine>(*this);
-    const MidiResult result = engine->start(options_, soundFont, failureDetail_);
+    const MidiResult result = engine->start(options_, *jack_, soundFont, failureDetail_);
     if (result != midierr::kOk) return result;
     connection = std::move(engine);
     return midierr::kOk;

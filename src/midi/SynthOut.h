@@ -2,6 +2,7 @@
 // The built-in synthesizer behind "MIDI Mapper": FluidSynth in this process, playing a General MIDI
 // SoundFont through JACK, PulseAudio (or PipeWire's PulseAudio service) or ALSA.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 namespace keyvora {
 
+class JackProbe;
 class SynthEngine;
 
 /// The built-in synthesizer as a backend with one device. Every message goes through the XG layer
@@ -20,6 +22,8 @@ public:
     struct Options {
         std::string soundFontFolder = "/usr/share/sounds/sf2";  ///< searched with findSoundFont
         std::string soundFontFile;  ///< loaded instead of searching the folder, when set
+        /// Taken when the folder holds none; empty: FluidSynth's own default SoundFont setting.
+        std::string fallbackSoundFont;
         bool offline = false;       ///< no audio output: the sound is only made by render()
         /// FluidSynth's audio outputs, tried in this order; "jack" only while a JACK server runs.
         std::vector<std::string> audioDrivers = {"jack", "pulseaudio", "alsa"};
@@ -27,7 +31,8 @@ public:
     };
 
     SynthOut() : SynthOut(Options{}) {}
-    explicit SynthOut(Options options);
+    /// `jack` is the program's JACK probe; a probe of its own when none is given.
+    explicit SynthOut(Options options, std::shared_ptr<JackProbe> jack = nullptr);
     ~SynthOut() override;
 
     int deviceCount() override { return 1; }
@@ -44,12 +49,17 @@ private:
     friend class SynthEngine;
 
     Options options_;
+    std::shared_ptr<JackProbe> jack_;
     SynthEngine* engine_ = nullptr;  // the open synthesizer; it clears this when it closes
     std::string failureDetail_;
 };
 
 /// The SoundFont to load from folder: "FluidR3_GM.sf2", else the system's "default-GM.sf2", else the
-/// first file ending in ".sf2" (any case) by name; empty when there is none.
-std::string findSoundFont(const std::string& folder);
+/// first file ending in ".sf2" (any case) by name; else `fallback` when that file exists; empty when
+/// there is none.
+std::string findSoundFont(const std::string& folder, const std::string& fallback = {});
+
+/// FluidSynth's own default SoundFont (its "synth.default-soundfont" setting); empty when it has none.
+std::string fluidDefaultSoundFont();
 
 }  // namespace keyvora

@@ -47,14 +47,37 @@ std::vector<std::vector<std::uint8_t>> SoundingNotes::releaseMessages() const {
 
 void SoundingNotes::clear() { sounding_ = {}; }
 
-SystemMidiOut::SystemMidiOut(std::unique_ptr<OutputBackend> mapper, std::unique_ptr<OutputBackend> devices)
-    : mapper_(std::move(mapper)), devices_(std::move(devices)) {}
+SystemMidiOut::SystemMidiOut(std::unique_ptr<OutputBackend> mapper, std::unique_ptr<OutputBackend> devices,
+                             std::shared_ptr<OutputServer> server)
+    : server_(std::move(server)), mapper_(std::move(mapper)), devices_(std::move(devices)) {}
 
-SystemMidiOut::~SystemMidiOut() = default;
+SystemMidiOut::~SystemMidiOut() {
+    if (server_) server_->setLossListener({});
+    dropLostConnections();
+}
+
+void SystemMidiOut::dropLostConnections() {
+    if (!server_ || !server_->serverLost()) return;
+    for (auto& [handle, session] : sessions_) {
+        if (session.connection && session.connection->usesJack()) session.connection.reset();
+    }
+    server_->dropLostClient();
+}
 
 SystemMidiOut::Session* SystemMidiOut::find(MidiOutHandle handle) {
+    // Every call on a handle comes through here: a vanished server's clients go before anything else.
+    dropLostConnections();
     const auto it = sessions_.find(handle);
     return it == sessions_.end() ? nullptr : &it->second;
+}
+
+bool SystemMidiOut::lost(MidiOutHandle handle) {
+    const Session* session = find(handle);
+    return session != nullptr && !session->connection;
+}
+
+void SystemMidiOut::setLossListener(std::function<void()> listener) {
+    if (server_) server_->setLossListener(std::move(listener));
 }
 
 MidiResult SystemMidiOut::finish(MidiResult result, std::string detail) {
@@ -66,20 +89,26 @@ MidiResult SystemMidiOut::finish(MidiResult result, std::string detail) {
 }
 
 MidiResult SystemMidiOut::send(Session& session, const std::vector<std::uint8_t>& bytes) {
+    if (!session.connection) return finish(midierr::kNoDriver, "the JACK server has stopped");
     const MidiResult result = session.connection->send(bytes.data(), bytes.size());
     if (result != midierr::kOk) return finish(result, session.connection->failureDetail());
     session.notes.track(bytes.data(), bytes.size());
     return result;
 }
 
-int SystemMidiOut::deviceCount() { return devices_->deviceCount(); }
+int SystemMidiOut::deviceCount() {
+    dropLostConnections();
+    return devices_->deviceCount();
+}
 
 std::string SystemMidiOut::productName(int deviceId) {
+    dropLostConnections();
     if (deviceId == kMidiMapper) return mapper_->productName(0);
     return deviceId < 0 ? std::string() : devices_->productName(deviceId);
 }
 
 MidiResult SystemMidiOut::open(MidiOutHandle& handle, int deviceId) {
+    dropLostConnections();
     if (deviceId < kMidiMapper) return finish(midierr::kBadDeviceId);
     for (const auto& [openHandle, session] : sessions_) {
         if (session.deviceId == deviceId) return finish(midierr::kAllocated);
@@ -97,6 +126,7 @@ MidiResult SystemMidiOut::open(MidiOutHandle& handle, int deviceId) {
 }
 
 MidiResult SystemMidiOut::close(MidiOutHandle handle) {
+    dropLostConnections();
     if (sessions_.erase(handle) == 0) return finish(midierr::kInvalidHandle);
     return midierr::kOk;
 }

@@ -30,7 +30,9 @@ private:
 /// system's MIDI outputs (ids 0, 1, ...). Keeps the handles, the header flags and the sounding notes.
 class SystemMidiOut : public MidiOutPort {
 public:
-    SystemMidiOut(std::unique_ptr<OutputBackend> mapper, std::unique_ptr<OutputBackend> devices);
+    /// `server` is the JACK server the backends share, when they reach JACK at all.
+    SystemMidiOut(std::unique_ptr<OutputBackend> mapper, std::unique_ptr<OutputBackend> devices,
+                  std::shared_ptr<OutputServer> server = nullptr);
     ~SystemMidiOut() override;
 
     int deviceCount() override;
@@ -44,20 +46,26 @@ public:
     MidiResult unprepareHeader(MidiOutHandle handle, MidiHeader& header) override;
     /// The shared description, followed by the MIDI system's own words when the last failure had some.
     std::string errorText(MidiResult result) override;
+    bool lost(MidiOutHandle handle) override;
+    void setLossListener(std::function<void()> listener) override;
 
 private:
     struct Session {
         int deviceId = 0;
-        std::unique_ptr<OutputConnection> connection;
+        std::unique_ptr<OutputConnection> connection;  ///< null once its JACK server has gone
         SoundingNotes notes;
     };
 
+    /// After the JACK server went away: closes every connection through it, then the server's own link,
+    /// before anything asks JACK again.
+    void dropLostConnections();
     Session* find(MidiOutHandle handle);
     /// Remembers the result of a call and the backend's words about it, for errorText.
     MidiResult finish(MidiResult result, std::string detail = {});
     MidiResult send(Session& session, const std::vector<std::uint8_t>& bytes);
 
     // Declared before the sessions so that every connection is closed before its backend goes.
+    std::shared_ptr<OutputServer> server_;
     std::unique_ptr<OutputBackend> mapper_;
     std::unique_ptr<OutputBackend> devices_;
     std::map<MidiOutHandle, Session> sessions_;

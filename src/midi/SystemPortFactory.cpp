@@ -1,5 +1,6 @@
 #include "midi/SystemPortFactory.h"
 
+#include "midi/JackProbe.h"
 #include "midi/RtMidiOut.h"
 #include "midi/SynthOut.h"
 #include "midi/SystemMidiOut.h"
@@ -7,7 +8,10 @@
 namespace keyvora {
 
 std::unique_ptr<MidiOutPort> createSystemMidiOut() {
-    return std::make_unique<SystemMidiOut>(std::make_unique<SynthOut>(), std::make_unique<RtMidiOut>());
+    // One JACK probe for the whole port: it notices when the server goes away.
+    auto jack = std::make_shared<JackProbe>();
+    return std::make_unique<SystemMidiOut>(std::make_unique<SynthOut>(SynthOut::Options{}, jack),
+                                           std::make_unique<RtMidiOut>(RtMidiOut::Options{}, jack), jack);
 }
 
 }  // namespace keyvora

@@ -58,9 +58,8 @@ void modAPIMidi::SendSysEx(const ByteString& message) {
     if (state_.LastResult != midierr::kOk) ShowMidiError("unpreparing header", state_.LastResult);
 }
 
-void modAPIMidi::ShowMidiError(const std::string& context, MidiResult /*result*/) {
-    // Every caller has just stored the code it passes in LastResult; the box describes LastResult.
-    messageBox_("Error in " + context + "\r\n" + port_.errorText(state_.LastResult));
+void modAPIMidi::ShowMidiError(const std::string& context, MidiResult result) {
+    messageBox_("Error in " + context + "\r\n" + port_.errorText(result));
 }
 
 }  // namespace keyvora

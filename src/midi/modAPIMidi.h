@@ -37,7 +37,7 @@ public:
     void SendPitchBend(int leastSignificant, int mostSignificant, int channel);
     /// Sends a system-exclusive message as one long message: prepare, send, unprepare.
     void SendSysEx(const ByteString& message);
-    /// "Error in <context>" CR LF <description of LastResult>.
+    /// "Error in <context>" CR LF <description of result>.
     void ShowMidiError(const std::string& context, MidiResult result);
 
     /// Note-on and note-off go out at once, without pause; the result is not examined.

@@ -38,14 +38,8 @@ KeyboardMode::KeyboardMode(QWidget* window, QPushButton* cmdKeyboard, QAction* m
     connect(tmrSetFocus_, &QTimer::timeout, this, &KeyboardMode::tmrSetFocus_Timer);
 
     connect(cmdKeyboard_, &QPushButton::toggled, this, &KeyboardMode::cmdKeyboard_Click);
-    if (mnuPlaykeyboard_) {
-        mnuPlaykeyboard_->setCheckable(true);
-        connect(mnuPlaykeyboard_, &QAction::triggered, this, [this](bool checked) {
-            // The action has already flipped its own check mark; the mode changes set it.
-            mnuPlaykeyboard_->setChecked(!checked);
-            mnuPlaykeyboard_Click();
-        });
-    }
+    // The menu command is connected by the window (its check mark is set by the mode changes).
+    if (mnuPlaykeyboard_) mnuPlaykeyboard_->setCheckable(true);
     // A held key repeats as presses alone, so a repeat never passes for a release.
     requestDetectableAutoRepeat();
     // One application-wide filter: the toggle's keys and focus, the window's focus, and the releases
@@ -85,6 +79,8 @@ void KeyboardMode::EnterKeyboardMode() {
 }
 
 void KeyboardMode::LeaveKeyboardMode() {
+    // Keys still held when play ends would never see their release.
+    play_.ReleaseHeldKeys();
     window_->setFocus();
     statusBar_->showMessage(QString());
     if (mnuPlaykeyboard_) mnuPlaykeyboard_->setChecked(false);
@@ -107,6 +103,11 @@ bool KeyboardMode::eventFilter(QObject* watched, QEvent* event) {
             if (watched == cmdKeyboard_) cmdKeyboard_LostFocus(event);
             if (watched == window_) Form_LostFocus();
             return false;
+        case QEvent::WindowDeactivate:
+            // Another window, a dialog of the window's own or a menu has the keyboard now: the releases
+            // of the held keys will not come here.
+            if (watched == window_) play_.ReleaseHeldKeys();
+            return false;
         default:
             return false;
     }
@@ -115,12 +116,17 @@ bool KeyboardMode::eventFilter(QObject* watched, QEvent* event) {
 bool KeyboardMode::cmdKeyboard_Key(QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyPress) return play_.KeyDown(key->key(), isKeypad(key), cmdKeyboard_->isChecked());
-    return play_.KeyUp(key->key(), isKeypad(key), key->isAutoRepeat());
+    return play_.KeyUp(key->key(), isKeypad(key), key->isAutoRepeat(), cmdKeyboard_->isChecked());
 }
 
 void KeyboardMode::cmdKeyboard_LostFocus(QEvent* event) {
-    // Switching to another window or opening a menu leaves the focus where it is; Qt restores it.
+    // Switching to another window or opening a menu leaves the focus where it is; Qt restores it. The
+    // held keys' releases go there, so their notes stop now.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        reason == Qt::MenuBarFocusReason) {
+        play_.ReleaseHeldKeys();
+    }
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     if (cmdKeyboard_->isChecked()) tmrSetFocus_->start();
 }
@@ -138,15 +144,14 @@ void KeyboardMode::Form_LostFocus() {
 }
 
 void KeyboardMode::strayKeyRelease(QObject* receiver, QEvent* event) {
-    // While playing, a key released over another control of the window (after a click on a slider,
-    // say) still stops its note. Each release is taken once, at the control that has the focus.
-    if (!cmdKeyboard_->isChecked()) return;
+    // A playing key released over another control of the window (after a click on a slider, say) still
+    // stops its note. Each release is taken once, at the control that has the focus.
     auto* widget = qobject_cast<QWidget*>(receiver);
     if (widget == nullptr || widget->window() != window_) return;
     QWidget* focus = QApplication::focusWidget();
     if (widget != (focus != nullptr ? focus : window_)) return;
     auto* key = static_cast<QKeyEvent*>(event);
-    play_.KeyUp(key->key(), isKeypad(key), key->isAutoRepeat());
+    play_.StrayKeyUp(key->key(), isKeypad(key), key->isAutoRepeat());
 }
 
 }  // namespace keyvora

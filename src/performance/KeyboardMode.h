@@ -23,7 +23,8 @@ inline constexpr const char* kKeyboardModeHint =
 class KeyboardMode : public QObject {
     Q_OBJECT
 public:
-    /// `window` is the main window; the menu command may be null.
+    /// `window` is the main window; the menu command may be null. The caller connects the command's
+    /// clicks to mnuPlaykeyboard_Click (with its own tick taken back).
     KeyboardMode(QWidget* window, QPushButton* cmdKeyboard, QAction* mnuPlaykeyboard, QStatusBar* statusBar,
                  KeyboardPlay& play);
     ~KeyboardMode() override;

@@ -10,6 +10,8 @@ void MousePlay::touch_Enter(int key) {
     state_.ChordType = static_cast<std::int16_t>(selectedChord_());
     engine_.StartNote(key, state_.ChordType);
     state_.LastKey = static_cast<std::int16_t>(key);
+    glideKey_ = key;
+    glideChord_ = state_.ChordType;
     RecordNoteStart(state_, NoteSource::Mouse, key);
 }
 
@@ -18,8 +20,8 @@ void MousePlay::touch_Leave(int key) { stopLast(key); }
 void MousePlay::touch_DragDrop(int key) { stopLast(key); }
 
 void MousePlay::stopLast(int key) {
-    engine_.StopNote(state_.LastKey, state_.ChordType);
-    // The rows name the key under the pointer, even when LastKey pointed elsewhere.
+    if (glideKey_ >= 0) engine_.StopNote(glideKey_, glideChord_);
+    glideKey_ = -1;
     RecordNoteEnd(state_, *sheets_, NoteSource::Mouse, key);
 }
 

@@ -14,7 +14,7 @@ public:
 
     /// The glide enters key `key` (the press itself is the first enter).
     void touch_Enter(int key);
-    /// The glide leaves key `key`: stops the note of `LastKey`, which a computer key may have changed.
+    /// The glide leaves key `key`: stops the note or chord the glide started there.
     void touch_Leave(int key);
     /// The button is released over key `key`.
     void touch_DragDrop(int key);
@@ -29,6 +29,10 @@ private:
     NoteEngine& engine_;
     RecordingSheets* sheets_;
     ChordSelection selectedChord_;
+    // The glide's own key and chord type: a computer key pressed meanwhile moves LastKey and ChordType,
+    // but the glide still stops what it started.
+    int glideKey_ = -1;
+    int glideChord_ = -1;
 };
 
 }  // namespace keyvora

@@ -28,6 +28,12 @@ void NoteEngine::StopNote(int key, int code) {
     for (std::int8_t offset : chordOffsets(code, key % 12)) StopMIDINote(key, offset);
 }
 
+void NoteEngine::StopAllNotes() {
+    for (int key = 0; key <= kHighestKey; ++key) {
+        if (started_[static_cast<std::size_t>(key)].any()) StopMIDINote(key, 0);
+    }
+}
+
 void NoteEngine::PlayMIDINote(int key, int offset) {
     const int target = key + offset;
     const int note = state_.BaseNote + target;

@@ -31,6 +31,10 @@ public:
     /// whether or not they sound.
     void StopNote(int key, int code);
 
+    /// Sends the note-off of every note this engine has sounding, lowest key first, and shows those keys
+    /// up; nothing else is sent (the device is about to be closed, or has gone).
+    void StopAllNotes();
+
     /// Sends the note-on of key `key` + `offset` and shows that key down.
     void PlayMIDINote(int key, int offset);
     /// Sends the note-off of key `key` + `offset` and shows that key up.

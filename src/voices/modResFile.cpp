@@ -50,6 +50,8 @@ bool ExtractDataFiles(const QString& folder, QString* error) {
 void DeleteDataFiles(const QString& folder) {
     const QDir dir(folder);
     for (const QString& name : dataFileNames()) QFile::remove(dir.filePath(name));
+    // rmdir removes only an empty folder: anything the user put there stays, and the folder with it.
+    QDir().rmdir(folder);
 }
 
 }  // namespace keyvora::modResFile

@@ -18,7 +18,7 @@ QString dataFolder();
 /// returns false, with *error set to a plain description that names the folder.
 bool ExtractDataFiles(const QString& folder, QString* error = nullptr);
 
-/// Deletes the five files from folder where they exist.
+/// Deletes the five files from folder where they exist, then the folder itself when nothing else is in it.
 void DeleteDataFiles(const QString& folder);
 
 }  // namespace keyvora::modResFile

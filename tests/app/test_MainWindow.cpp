@@ -387,12 +387,15 @@ TEST_F(MainWindowLayoutTest, AClickOnACoverPanelLeavesTheControlBeneathAlone) {
     EXPECT_GT(chord->currentRow(), 0);
 }
 
-TEST_F(MainWindowLayoutTest, CoverPanelsShowTheBackgroundAsItLiesBeneathThem) {
-    for (int i : {1, 2, 3, 4}) {
+// Each panel draws the picture unscaled from its own top-left corner, not the part beneath it.
+TEST_F(MainWindowLayoutTest, CoverPanelsShowTheBackgroundFromTheirOwnCorner) {
+    for (int i : {1, 2, 3, 4}) {  // panel 0 holds cmdSwitchMode
         CoverPanel* panel = form->picHider(i);
         const QImage shown = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage expected =
-            backgroundPicture().copy(panel->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = backgroundPicture()
+                                    .copy(QRect(QPoint(0, 0), panel->size()))
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown, expected) << "panel " << i;
     }
 }

@@ -133,10 +133,22 @@ TEST_F(LifecycleTest, ClosingTheWindowClosesTheDeviceAndDeletesTheDataFiles) {
     EXPECT_EQ(filesInDataFolder(), QStringList{"mine.txt"});
 }
 
+TEST_F(LifecycleTest, ACleanCloseLeavesNoEmptyDataFolderBehind) {
+    makeWindow();
+    ASSERT_TRUE(window->Form_Initialize());
+    window->Form_Load();
+    ASSERT_TRUE(QDir(folder.filePath("data")).exists());
+    window->show();
+    window->close();
+    EXPECT_FALSE(QDir(folder.filePath("data")).exists());
+    EXPECT_TRUE(QDir(folder.path()).exists());
+}
+
 TEST_F(LifecycleTest, ExitEndsWithoutClosingTheDeviceOrDeletingTheFiles) {
     makeWindow();
     ASSERT_TRUE(window->Form_Initialize());
     window->Form_Load();
+    window->noteEngine().StartNote(24, -1);  // a note still sounding at the Exit
     port->clear();
     auto* exit = window->findChild<QAction*>("mnuExit");
     ASSERT_NE(exit, nullptr);
@@ -149,6 +161,7 @@ TEST_F(LifecycleTest, ExitEndsWithoutClosingTheDeviceOrDeletingTheFiles) {
     guard.start(5000);
     QTimer::singleShot(0, exit, &QAction::trigger);
     EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(port->sentMessages(), (std::vector<std::vector<std::uint8_t>>{{0x80, 0x24, 0x00}}));
     EXPECT_EQ(port->count(Call::Close), 0);
     EXPECT_EQ(filesInDataFolder().size(), modResFile::dataFileNames().size());
 }

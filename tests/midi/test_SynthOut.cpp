@@ -148,12 +148,40 @@ TEST(SynthOpen, WithoutASoundFontItFailsAndSaysWhere) {
     QTemporaryDir empty;
     SynthOut::Options options;
     options.soundFontFolder = empty.path().toStdString();
+    options.fallbackSoundFont = empty.filePath("none.sf3").toStdString();
     options.offline = true;
     SystemMidiOut port(std::make_unique<SynthOut>(options), std::make_unique<test::FakeBackend>());
     MidiOutHandle handle = 0;
     EXPECT_EQ(port.open(handle, kMidiMapper), midierr::kNoSoundFont);
     EXPECT_EQ(handle, 0u);
     EXPECT_NE(port.errorText(midierr::kNoSoundFont).find(options.soundFontFolder), std::string::npos);
+}
+
+// The folder's own SoundFonts first; when it has none, FluidSynth's default SoundFont (on Debian the .sf3
+// file of its sf3 folder) when that file exists.
+TEST(SynthOpen, TheSoundFontSearchFallsBackToFluidSynthsDefault) {
+    QTemporaryDir withSf2, empty;
+    std::ofstream(withSf2.filePath("b.sf2").toStdString()) << "x";
+    std::ofstream(withSf2.filePath("a.SF2").toStdString()) << "x";
+    const std::string fallback = empty.filePath("default.sf3").toStdString();
+    std::ofstream(fallback) << "x";
+    EXPECT_EQ(findSoundFont(withSf2.path().toStdString(), fallback), withSf2.filePath("a.SF2").toStdString());
+    EXPECT_EQ(findSoundFont(empty.path().toStdString(), fallback), fallback);
+    EXPECT_EQ(findSoundFont(empty.path().toStdString(), empty.filePath("gone.sf3").toStdString()), "");
+    EXPECT_EQ(findSoundFont(empty.filePath("no-folder").toStdString(), fallback), fallback);
+
+    EXPECT_EQ(fluidDefaultSoundFont(), "/usr/share/sounds/sf3/default-GM.sf3");
+}
+
+// With no SoundFont in the folder the built-in synthesizer plays with FluidSynth's default one.
+TEST(SynthOpen, WithAnEmptyFolderItOpensWithFluidSynthsDefaultSoundFont) {
+    QTemporaryDir empty;
+    SynthOut::Options options;
+    options.soundFontFolder = empty.path().toStdString();
+    options.offline = true;
+    SystemMidiOut port(std::make_unique<SynthOut>(options), std::make_unique<test::FakeBackend>());
+    MidiOutHandle handle = 0;
+    EXPECT_EQ(port.open(handle, kMidiMapper), midierr::kOk) << port.errorText(midierr::kNoSoundFont);
 }
 
 TEST(SynthOpen, WithoutAnAudioOutputItFailsAndLeavesTheHandle) {

@@ -57,6 +57,15 @@ TEST_F(ModApiMidiTest, NoteMessagesGoOutWithoutPause) {
     EXPECT_EQ(port.sentMessages(), (std::vector<Bytes>{{0x93, 36, 127}, {0x83, 36, 0}}));
 }
 
+// The box describes the code it is given, whatever LastResult holds at the time.
+TEST_F(ModApiMidiTest, TheErrorBoxDescribesTheResultItIsGiven) {
+    state.LastResult = midierr::kInvalidHandle;
+    midi.ShowMidiError("resetting midi device", midierr::kNoDriver);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error in resetting midi device\r\n" + port.errorText(midierr::kNoDriver));
+    EXPECT_NE(port.errorText(midierr::kNoDriver), port.errorText(midierr::kInvalidHandle));
+}
+
 TEST_F(ModApiMidiTest, ShortMessageFailuresAreNeverReported) {
     port.failOn(Call::Short, midierr::kError);
     midi.SendControlChange(1, 2, 0);

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -156,8 +158,8 @@ TEST_F(Form1PerformanceTest, AGlideWithAChordSoundsOnlyFromKeyTwelve) {
                                           {0x80, 19, 0x00}}));
 }
 
-// The glide's stop is made for LastKey, which the computer key has taken over: key 26 keeps sounding.
-TEST_F(Form1PerformanceTest, AComputerKeyPressedDuringAGlideTakesTheGlidesNextStop) {
+// Mouse and computer keyboard together: the glide stops the notes it started, the computer key its own.
+TEST_F(Form1PerformanceTest, AComputerKeyPressedDuringAGlideLeavesEveryNoteItsOwnStop) {
     pressF4();
     QTest::mousePress(form.get(), Qt::LeftButton, {}, onKey(26));
     sendKey(QEvent::KeyPress, Qt::Key_Q);
@@ -165,15 +167,118 @@ TEST_F(Form1PerformanceTest, AComputerKeyPressedDuringAGlideTakesTheGlidesNextSt
     QTest::mouseRelease(form.get(), Qt::LeftButton, {}, onKey(28));
     EXPECT_EQ(sent(), (std::vector<Bytes>{{0x90, 0x26, 0x7F},
                                           {0x90, 0x1D, 0x7F},
-                                          {0x80, 0x1D, 0x00},
+                                          {0x80, 0x26, 0x00},
                                           {0x90, 0x28, 0x7F},
                                           {0x80, 0x28, 0x00}}));
-    EXPECT_TRUE(key(26)->isChecked());
+    EXPECT_FALSE(key(26)->isChecked());
+    EXPECT_TRUE(key(17)->isChecked());
     EXPECT_EQ(QApplication::focusWidget(), cmdKeyboard);
 
     port.clear();
     sendKey(QEvent::KeyRelease, Qt::Key_Q);
     EXPECT_EQ(sent(), (std::vector<Bytes>{{0x80, 0x1D, 0x00}}));
+}
+
+// A computer key held while the window loses the keyboard to something that is not one of its controls,
+// or while play is turned off: its note stops then, once, and its late release sends nothing.
+TEST_F(Form1PerformanceTest, AHeldKeyStopsWhenTheWindowLosesTheKeyboard) {
+    QWidget other;
+    other.resize(200, 100);
+    const std::vector<std::pair<const char*, std::function<void()>>> losses = {
+        {"a menu opens", [&] { form->menu().mnuMode->popup(form->mapToGlobal(QPoint(10, 10))); }},
+        {"the About box opens",
+         [&] {
+             QTimer::singleShot(50, [] {
+                 if (auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget())) about->accept();
+             });
+             form->About_Click();
+         }},
+        {"another window is activated",
+         [&] {
+             other.show();
+             other.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+         }},
+        {"the menu bar takes the keyboard", [&] { form->menuBar()->setFocus(Qt::MenuBarFocusReason); }},
+        {"F4 turns play off", [&] { pressF4(); }},
+    };
+    for (const auto& [what, loseTheKeyboard] : losses) {
+        SCOPED_TRACE(what);
+        if (!cmdKeyboard->isChecked()) pressF4();
+        cmdKeyboard->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), cmdKeyboard);
+        port.clear();
+        sendKey(QEvent::KeyPress, Qt::Key_Z);
+        loseTheKeyboard();
+        EXPECT_EQ(sent(), (std::vector<Bytes>{{0x90, 0x30, 0x7F}, {0x80, 0x30, 0x00}}));
+        EXPECT_FALSE(key(36)->isChecked());
+
+        // Back to the window; the key's release, wherever it lands, has nothing left to stop.
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        other.hide();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        sendKey(QEvent::KeyRelease, Qt::Key_Z);
+        if (cmdKeyboard->isChecked()) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier);
+            QApplication::sendEvent(cmdKeyboard, &release);
+        }
+        EXPECT_EQ(sent().size(), 2u);
+    }
+}
+
+// Letters typed into the chord list's type-ahead while playing are the list's, not notes.
+TEST_F(Form1PerformanceTest, TypingIntoTheChordListSendsNothing) {
+    pressF4();
+    chord->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), chord);
+    QTest::keyClick(chord, Qt::Key_M);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(chord->currentItem()->text().left(2), "m=");
+}
+
+// A press that went elsewhere (the menu bar, say, just after a menu was closed) played nothing: its
+// release at the toggle sends nothing either.
+TEST_F(Form1PerformanceTest, AReleaseAtTheToggleWhosePressWentElsewhereSendsNothing) {
+    pressF4();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
+    QApplication::sendEvent(form->menuBar(), &press);
+    sendKey(QEvent::KeyRelease, Qt::Key_Z);
+    EXPECT_TRUE(sent().empty());
+}
+
+// Before the device is closed (a new choice in the device menu, the window's close) the notes the
+// program has sounding on it are stopped: their note-offs, then the close, nothing else in between.
+TEST_F(Form1PerformanceTest, HeldNotesStopOnTheOldDeviceBeforeItCloses) {
+    using Call = test::RecordingPort::Call;
+    const std::vector<std::pair<const char*, std::function<void()>>> closes = {
+        {"a device is chosen", [&] { form->Device(0)->trigger(); }},
+        {"the window closes", [&] { form->close(); }},
+    };
+    for (const auto& [what, closeTheDevice] : closes) {
+        SCOPED_TRACE(what);
+        if (!cmdKeyboard->isChecked()) pressF4();
+        sendKey(QEvent::KeyPress, Qt::Key_Z);
+        QTest::mousePress(form.get(), Qt::LeftButton, {}, onKey(26));
+        const MidiOutHandle old = port.openHandle();
+        port.clear();
+        closeTheDevice();
+        ASSERT_GE(port.events().size(), 3u);
+        for (int i : {0, 1}) {
+            EXPECT_EQ(port.events()[i].call, Call::Short);
+            EXPECT_EQ(port.events()[i].handle, old);
+        }
+        EXPECT_EQ(port.events()[0].bytes, (Bytes{0x80, 0x26, 0x00}));
+        EXPECT_EQ(port.events()[1].bytes, (Bytes{0x80, 0x30, 0x00}));
+        EXPECT_EQ(port.events()[2].call, Call::Close);
+        EXPECT_EQ(port.count(Call::Reset), 0);
+        QTest::mouseRelease(form.get(), Qt::LeftButton, {}, onKey(26));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier);
+        QApplication::sendEvent(cmdKeyboard, &release);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
 }
 
 }  // namespace

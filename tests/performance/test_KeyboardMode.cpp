@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/MainMenu.h"
 #include "performance/EngineRig.h"
 #include "performance/KeyboardMode.h"
 
@@ -41,6 +42,7 @@ protected:
         mnu->setShortcut(Qt::Key_F4);
         window.addAction(mnu);
         mode = std::make_unique<KeyboardMode>(&window, cmdKeyboard, mnu, status, play);
+        connectCheckItem(mnu, &window, [this] { mode->mnuPlaykeyboard_Click(); });
 
         window.show();
         window.activateWindow();

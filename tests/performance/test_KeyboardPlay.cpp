@@ -98,10 +98,10 @@ protected:
     void press(int qtKey, bool toggleDown = true) { play.KeyDown(qtKey, false, toggleDown); }
     /// An automatic repeat as X delivers it: a release and a press, both marked as repeats.
     void repeat(int qtKey) {
-        play.KeyUp(qtKey, false, true);
+        play.KeyUp(qtKey, false, true, true);
         play.KeyDown(qtKey, false, true);
     }
-    void release(int qtKey) { play.KeyUp(qtKey, false, false); }
+    void release(int qtKey, bool toggleDown = true) { play.KeyUp(qtKey, false, false, toggleDown); }
 
     int chordCode = -1;
     MemoryRecordingSheets sheets;
@@ -152,7 +152,7 @@ TEST_F(KeyboardPlayTest, WithPlayOffAPressSendsNothingButTheReleaseStops) {
     EXPECT_FALSE(state.KeyHeld[24]);
 
     // No note has started yet, so the stop uses ChordType's start value 0, the octave.
-    release(Qt::Key_T);
+    release(Qt::Key_T, /*toggleDown=*/false);
     EXPECT_EQ(sent(), (std::vector<Bytes>{noteOff(36), noteOff(48)}));
     EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "", 24}, {RecSheet::End, "0", 24}}));
 }
@@ -162,11 +162,53 @@ TEST_F(KeyboardPlayTest, UnmappedKeysAreIgnored) {
     for (int qtKey : {int(Qt::Key_1), int(Qt::Key_5), int(Qt::Key_8), int(Qt::Key_A), int(Qt::Key_F),
                       int(Qt::Key_K)}) {
         EXPECT_FALSE(play.KeyDown(qtKey, false, true));
-        EXPECT_FALSE(play.KeyUp(qtKey, false, false));
+        EXPECT_FALSE(play.KeyUp(qtKey, false, false, true));
     }
     EXPECT_FALSE(play.KeyDown(Qt::Key_2, /*keypad=*/true, true));
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(sheets.rows.empty());
+}
+
+// Typing into the chord list's type-ahead, or a press that went to a menu: the release has no press of
+// keyboard play's own, so nothing is sent and nothing is recorded.
+TEST_F(KeyboardPlayTest, AReleaseWhosePressKeyboardPlayDidNotTakeStopsNothing) {
+    state.Recording = true;
+    EXPECT_FALSE(play.StrayKeyUp(Qt::Key_M, false, false));
+    release(Qt::Key_M);  // at the toggle, play on
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(sheets.rows.empty());
+
+    press(Qt::Key_M);
+    EXPECT_FALSE(play.StrayKeyUp(Qt::Key_M, false, /*autoRepeat=*/true));
+    EXPECT_TRUE(play.StrayKeyUp(Qt::Key_M, false, false));
+    EXPECT_FALSE(play.StrayKeyUp(Qt::Key_M, false, false)) << "a second release has nothing left to stop";
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(59), noteOff(59)}));
+    EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "0", 47}, {RecSheet::End, "0", 47}}));
+}
+
+TEST_F(KeyboardPlayTest, ReleasingTheHeldKeysStopsEachOnceAsItsReleaseWould) {
+    state.Recording = true;
+    press(Qt::Key_Z);  // key 36
+    state.RecordClock = "0.5";
+    press(Qt::Key_Q);  // key 17
+    state.RecordClock = "0.9";
+    port.clear();
+    play.ReleaseHeldKeys();
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOff(29), noteOff(48)}));
+    EXPECT_TRUE(keys.downKeys().empty());
+    EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "0.5", 17},
+                                             {RecSheet::End, "0.9", 17},
+                                             {RecSheet::Start, "0", 36},
+                                             {RecSheet::End, "0.9", 36}}));
+    EXPECT_FALSE(state.KeyHeld[17]);
+    EXPECT_FALSE(state.KeyHeld[36]);
+
+    // Neither a second stop nor the keys' late releases send or record anything more.
+    play.ReleaseHeldKeys();
+    release(Qt::Key_Z);
+    EXPECT_FALSE(play.StrayKeyUp(Qt::Key_Q, false, false));
+    EXPECT_EQ(sent().size(), 2u);
+    EXPECT_EQ(sheets.rows.size(), 4u);
 }
 
 TEST_F(KeyboardPlayTest, AReleaseWithShiftStopsTheKeyPressedWithout) {
@@ -233,18 +275,27 @@ TEST_F(KeyboardPlayTest, NothingIsRecordedWhileNoRecordingRuns) {
     EXPECT_EQ(state.NoteTimes[17][0], "");
 }
 
-// The mouse's glide, on the same engine: a computer key pressed during the glide changes the key the
-// glide's next stop is made for; the recorded rows name the key under the pointer.
-TEST_F(KeyboardPlayTest, AComputerKeyDuringAGlideTakesOverTheGlidesNextStop) {
+// The mouse's glide, on the same engine: a computer key pressed during the glide takes LastKey and
+// ChordType, but the glide stops its own chord and the computer key's note sounds until its release.
+TEST_F(KeyboardPlayTest, AComputerKeyDuringAGlideLeavesTheGlidesStopToTheGlide) {
     MousePlay mouse(state, engine, sheets, [this] { return chordCode; });
     state.Recording = true;
     state.RecordClock = "3";
-    mouse.touch_Enter(24);
+    chordCode = 4;
+    mouse.touch_Enter(24);  // offsets 0, 4, -5
+    chordCode = -1;
     press(Qt::Key_Q);
+    EXPECT_EQ(state.LastKey, 17);
     mouse.touch_Leave(24);
-    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(36), noteOn(29), noteOff(29)}));
-    EXPECT_EQ(keys.downKeys(), (std::vector<int>{24}));
-    EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "3", 24}, {RecSheet::End, "3", 24}}));
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(36), noteOn(40), noteOn(31), noteOn(29), noteOff(36), noteOff(40),
+                                          noteOff(31)}));
+    EXPECT_EQ(keys.downKeys(), (std::vector<int>{17}));
+    release(Qt::Key_Q);
+    EXPECT_TRUE(keys.downKeys().empty());
+    EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "3", 24},
+                                             {RecSheet::End, "3", 24},
+                                             {RecSheet::Start, "3", 17},
+                                             {RecSheet::End, "3", 17}}));
 }
 
 TEST_F(KeyboardPlayTest, EveryEnterTakesAStartTimeAndEveryLeaveOrDropAddsARowPair) {

@@ -31,7 +31,7 @@ class RecorderTest : public ::testing::Test, public EngineRig {
 
     /// Presses and releases computer keys by key index, as cmdKeyboard would.
     void keyDown(int key) { play.KeyDown(qtKeyOf(key), false, true); }
-    void keyUp(int key) { play.KeyUp(qtKeyOf(key), false, false); }
+    void keyUp(int key) { play.KeyUp(qtKeyOf(key), false, false, /*toggleDown=*/true); }
     void tick(int times = 1) {
         for (int i = 0; i < times; ++i) recorder.tmrRecordnPlay_Timer();
     }

@@ -33,7 +33,7 @@ class RecorderPanelTest : public MainWindowTest {
     void holdT(int ticks) {
         form->keyboardPlay().KeyDown(Qt::Key_T, false, true);
         tick(ticks);
-        form->keyboardPlay().KeyUp(Qt::Key_T, false, false);
+        form->keyboardPlay().KeyUp(Qt::Key_T, false, false, /*toggleDown=*/true);
     }
 };
 

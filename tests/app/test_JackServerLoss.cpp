@@ -1,0 +1,120 @@
+// A JACK server that stops under a running window: nothing crashes, the status bar says the output was
+// lost, the device menu opens outputs again (the same JACK port once its server is back), and closing
+// the window ends cleanly. End to end: the real port, a JACK server and a MIDI recorder of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/Form1.h"
+#include "midi/SystemPortFactory.h"
+#include "performance/NoteEngine.h"
+#include "performance/OnScreenKeyboard.h"
+#include "support/JackMidiRecorder.h"
+#include "support/JackTestServer.h"
+
+namespace keyvora {
+namespace {
+
+using test::MidiBytes;
+
+constexpr auto kLossWait = 10000;  // ms for the window to hear of the loss
+
+class JackServerLossTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        port = createSystemMidiOut();
+    }
+
+    void load() {
+        Form1::Services services;
+        services.port = port.get();
+        services.pause = [](int) {};
+        services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
+        services.dataFolder = dataFolder.path();
+        form = std::make_unique<Form1>(std::move(services));
+        ASSERT_TRUE(form->Form_Initialize());
+        form->Form_Load();
+        form->show();
+    }
+
+    bool statusSaysLost() const { return form->StatusBar1()->currentMessage().contains("was lost"); }
+
+    test::JackTestServer server;  // declared first: stopped after every client has gone
+    QTemporaryDir dataFolder;
+    std::unique_ptr<MidiOutPort> port;
+    std::vector<std::string> boxes;
+    std::unique_ptr<Form1> form;  // declared after the port it uses
+};
+
+TEST_F(JackServerLossTest, TheJackPortIsLostThenOpenedAgainOnceItsServerIsBack) {
+    auto recorder = std::make_unique<test::JackMidiRecorder>("Yamaha XG Recorder");
+    ASSERT_TRUE(recorder->ok());
+    load();
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    const int item = form->state().CurrentDeviceId + 1;
+    ASSERT_EQ(form->Device(item)->text(), "Yamaha XG Recorder:midi_in");
+    form->noteEngine().StartNote(24, -1);  // held
+    ASSERT_EQ(recorder->waitForMessages(1), (std::vector<MidiBytes>{{0x90, 0x24, 0x7F}}));
+
+    recorder.reset();
+    server.stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return statusSaysLost(); }, kLossWait));
+    QStatusBar* status = form->StatusBar1();
+    EXPECT_EQ(status->currentMessage(),
+              "The MIDI output \"Yamaha XG Recorder:midi_in\" was lost (its JACK server stopped). Choose one in "
+              "the MIDI Device menu.");
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->currentMessage()), status->width())
+        << "the whole line fits the status bar";
+    EXPECT_FALSE(form->keyboard()->isDown(24)) << "the lost note no longer sounds";
+    form->noteEngine().StartNote(26, -1);  // played into the void, silently
+    EXPECT_TRUE(boxes.empty());
+
+    // The server and the device come back: choosing the device's item opens it as usual.
+    ASSERT_TRUE(server.start());
+    recorder = std::make_unique<test::JackMidiRecorder>("Yamaha XG Recorder");
+    ASSERT_TRUE(recorder->ok());
+    form->Device(item)->trigger();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(form->Device(item)->isChecked());
+    EXPECT_EQ(recorder->connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
+    form->noteEngine().StopNote(26, -1);
+    form->noteEngine().StartNote(28, -1);
+    EXPECT_EQ(recorder->waitForMessages(2), (std::vector<MidiBytes>{{0x80, 0x26, 0x00}, {0x90, 0x28, 0x7F}}));
+
+    // Lost once more, then the window closes: no crash, and the close sends nothing anywhere.
+    recorder.reset();
+    server.stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return statusSaysLost(); }, kLossWait));
+    form->close();
+    form.reset();
+    port.reset();
+}
+
+TEST_F(JackServerLossTest, TheBuiltInSynthesizerPlayingThroughJackIsLostAndTheMapperChosenAgain) {
+    load();
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(form->state().CurrentDeviceId, kMidiMapper);
+    form->noteEngine().StartNote(24, -1);
+
+    server.stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return statusSaysLost(); }, kLossWait));
+    EXPECT_NE(form->StatusBar1()->currentMessage().indexOf("\"MIDI Mapper\" was lost"), -1);
+
+    // With no JACK server the built-in synthesizer looks for another audio output; whether it finds
+    // one depends on the machine, and without one the open reports it in the usual box.
+    form->Device(0)->trigger();
+    EXPECT_TRUE(form->Device(0)->isChecked());
+    for (const std::string& box : boxes)
+        EXPECT_EQ(box.rfind("Error in opening MIDI device\r\n", 0), 0u) << box;
+    form->close();
+    form.reset();
+    port.reset();
+}
+
+}  // namespace
+}  // namespace keyvora

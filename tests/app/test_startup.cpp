@@ -1,0 +1,103 @@
+// Start-up end to end, as the program runs it: the splash, the load with its real message boxes over
+// the splash, OK, then the main window, which stays. No JACK server and no audio output: the built-in
+// synthesizer cannot open and says so.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/Form1.h"
+#include "app/Startup.h"
+#include "midi/JackProbe.h"
+#include "midi/RtMidiOut.h"
+#include "midi/SynthOut.h"
+#include "midi/SystemMidiOut.h"
+
+namespace keyvora {
+namespace {
+
+constexpr int kStayed = 42;  // the test's own exit code: the program was still running when it looked
+
+struct StartupCase {
+    const char* name;
+    bool unwritableFolder;
+    std::vector<std::string> boxesBeginWith;
+};
+
+void PrintTo(const StartupCase& c, std::ostream* out) { *out << c.name; }
+
+class StartupTest : public ::testing::TestWithParam<StartupCase> {};
+
+TEST_P(StartupTest, EveryBoxOfTheLoadIsClosedWithOkAndTheMainWindowStays) {
+    const std::string absent = "keyvora-test-absent-" + std::to_string(getpid());
+    setenv("JACK_DEFAULT_SERVER", absent.c_str(), 1);
+    auto jack = std::make_shared<JackProbe>();
+    SynthOut::Options synth;
+    synth.audioDrivers = {"no-such-output"};  // no JACK, no PulseAudio, no sound card
+    SystemMidiOut port(std::make_unique<SynthOut>(synth, jack),
+                       std::make_unique<RtMidiOut>(RtMidiOut::Options{}, jack), jack);
+
+    QTemporaryDir home;
+    QString folder = home.filePath("data");
+    if (GetParam().unwritableFolder) {
+        QFile blocker(home.filePath("file"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        folder = home.filePath("file/data");
+    }
+    Startup startup({&port, folder, [] { return true; }});
+
+    // The user: reads each box and presses its OK button.
+    std::vector<std::string> boxes;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    user.start(20);
+    // Once the main window shows, it must still be there a while later.
+    bool shownAndStayed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        Form1* window = startup.mainWindow();
+        if (window == nullptr || !window->isVisible()) return;
+        watch.stop();
+        QTimer::singleShot(500, [&] {
+            shownAndStayed = startup.mainWindow()->isVisible();
+            QCoreApplication::exit(kStayed);
+        });
+    });
+    watch.start(20);
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(1); });
+
+    startup.start();
+    EXPECT_EQ(QApplication::exec(), kStayed) << "the program ended by itself";
+    EXPECT_TRUE(shownAndStayed);
+    ASSERT_EQ(boxes.size(), GetParam().boxesBeginWith.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].rfind(GetParam().boxesBeginWith[i], 0), 0u) << boxes[i];
+    }
+    if (Form1* window = startup.mainWindow()) {
+        EXPECT_TRUE(window->state().MainWindowLoaded);
+        window->close();
+    }
+    unsetenv("JACK_DEFAULT_SERVER");
+}
+
+const std::string kNoAudio = "Error in opening MIDI device\r\n" + describeMidiResult(midierr::kNoAudioOutput);
+
+INSTANTIATE_TEST_SUITE_P(Boxes, StartupTest,
+                         ::testing::Values(StartupCase{"NoAudioOutput", false, {kNoAudio}},
+                                           StartupCase{"UnwritableDataFolderAndNoAudioOutput",
+                                                       true,
+                                                       {"Keyvora cannot write its data files", kNoAudio}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace keyvora
