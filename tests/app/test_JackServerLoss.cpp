@@ -59,7 +59,11 @@ TEST_F(JackServerLossTest, TheJackPortIsLostThenOpenedAgainOnceItsServerIsBack) 
     const int item = form->state().CurrentDeviceId + 1;
     ASSERT_EQ(form->Device(item)->text(), "Yamaha XG Recorder:midi_in");
     form->noteEngine().StartNote(24, -1);  // held
-    ASSERT_EQ(recorder->waitForMessages(1), (std::vector<MidiBytes>{{0x90, 0x24, 0x7F}}));
+    // After the start-up reset: 48 pedal releases, XG System On, ten sliders and the Ins list's three.
+    constexpr std::size_t kStartUpReset = 48 + 1 + 10 + 3;
+    std::vector<MidiBytes> got = recorder->waitForMessages(kStartUpReset + 1);
+    ASSERT_EQ(got.size(), kStartUpReset + 1);
+    EXPECT_EQ(got.back(), (MidiBytes{0x90, 0x24, 0x7F}));
 
     recorder.reset();
     server.stop();
@@ -84,7 +88,12 @@ TEST_F(JackServerLossTest, TheJackPortIsLostThenOpenedAgainOnceItsServerIsBack) 
     EXPECT_EQ(recorder->connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
     form->noteEngine().StopNote(26, -1);
     form->noteEngine().StartNote(28, -1);
-    EXPECT_EQ(recorder->waitForMessages(2), (std::vector<MidiBytes>{{0x80, 0x26, 0x00}, {0x90, 0x28, 0x7F}}));
+    // After the reset of the new open: 48 pedal releases, XG System On and the Ins list's three.
+    constexpr std::size_t kOpenReset = 48 + 1 + 3;
+    got = recorder->waitForMessages(kOpenReset + 2);
+    ASSERT_EQ(got.size(), kOpenReset + 2);
+    EXPECT_EQ(std::vector<MidiBytes>(got.end() - 2, got.end()),
+              (std::vector<MidiBytes>{{0x80, 0x26, 0x00}, {0x90, 0x28, 0x7F}}));
 
     // Lost once more, then the window closes: no crash, and the close sends nothing anywhere.
     recorder.reset();

@@ -258,6 +258,7 @@ TEST_F(Form1PerformanceTest, HeldNotesStopOnTheOldDeviceBeforeItCloses) {
     for (const auto& [what, closeTheDevice] : closes) {
         SCOPED_TRACE(what);
         if (!cmdKeyboard->isChecked()) pressF4();
+        cmdKeyboard->setFocus();  // a reset after the earlier case handed the focus to the chord list
         sendKey(QEvent::KeyPress, Qt::Key_Z);
         QTest::mousePress(form.get(), Qt::LeftButton, {}, onKey(26));
         const MidiOutHandle old = port.openHandle();
@@ -271,7 +272,12 @@ TEST_F(Form1PerformanceTest, HeldNotesStopOnTheOldDeviceBeforeItCloses) {
         EXPECT_EQ(port.events()[0].bytes, (Bytes{0x80, 0x26, 0x00}));
         EXPECT_EQ(port.events()[1].bytes, (Bytes{0x80, 0x30, 0x00}));
         EXPECT_EQ(port.events()[2].call, Call::Close);
-        EXPECT_EQ(port.count(Call::Reset), 0);
+        // The notes were stopped one by one; the reset after a new open goes to the new device only.
+        for (const auto& e : port.events()) {
+            if (e.call == Call::Reset) {
+                EXPECT_NE(e.handle, old);
+            }
+        }
         QTest::mouseRelease(form.get(), Qt::LeftButton, {}, onKey(26));
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier);
         QApplication::sendEvent(cmdKeyboard, &release);
