@@ -63,13 +63,17 @@ void BM_KeyPressToLastNoteOfFourNoteChord(benchmark::State& state) {
     if (samples.empty()) return;
     std::sort(samples.begin(), samples.end());
     auto percentile = [&samples](double p) {
-        return samples[std::min(samples.size() - 1, static_cast<std::size_t>(p * static_cast<double>(samples.size())))];
+        return samples[std::min(samples.size() - 1,
+                                static_cast<std::size_t>(p * static_cast<double>(samples.size())))];
     };
     state.counters["median_us"] = percentile(0.50);
     state.counters["p99_us"] = percentile(0.99);
     state.counters["max_us"] = samples.back();
 }
-BENCHMARK(BM_KeyPressToLastNoteOfFourNoteChord)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyPressToLastNoteOfFourNoteChord)
+    ->UseManualTime()
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace keyvora

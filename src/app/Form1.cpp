@@ -93,7 +93,8 @@ void Form1::outputLost() {
     const QString name = item != nullptr ? item->text().replace("&&", "&") : QString();
     // One line that fits the status bar with the longest device name.
     statusBar_->showMessage(
-        QString("The MIDI output \"%1\" was lost (its JACK server stopped). Choose one in the MIDI Device menu.")
+        QString(
+            "The MIDI output \"%1\" was lost (its JACK server stopped). Choose one in the MIDI Device menu.")
             .arg(name));
 }
 

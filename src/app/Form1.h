@@ -56,7 +56,7 @@ class Form1 : public QMainWindow, private ResetWindow {
         QString dataFolder;                         ///< where the data files are written
         std::function<bool()> acquireInstanceLock;  ///< false when another instance runs
         std::function<void(const QUrl&)> openUrl;   ///< empty: the user's browser
-        RecorderDialogs recorderDialogs;             ///< empty members: the recorder's own boxes and dialog
+        RecorderDialogs recorderDialogs;            ///< empty members: the recorder's own boxes and dialog
     };
 
     explicit Form1(Services services, QWidget* parent = nullptr);

@@ -28,7 +28,8 @@ void Form1::connectPerformance() {
     connect(keyboard_, &OnScreenKeyboard::keyLeft, this, [mouse](int key) { mouse->touch_Leave(key); });
     connect(keyboard_, &OnScreenKeyboard::keyDropped, this, [mouse](int key) { mouse->touch_DragDrop(key); });
 
-    keyboardMode_ = std::make_unique<KeyboardMode>(this, cmdKeyboard_, menu_.mnuPlaykeyboard, statusBar_, *keyboardPlay_);
+    keyboardMode_ =
+        std::make_unique<KeyboardMode>(this, cmdKeyboard_, menu_.mnuPlaykeyboard, statusBar_, *keyboardPlay_);
     KeyboardMode* mode = keyboardMode_.get();
     connectCheckItem(menu_.mnuPlaykeyboard, this, [mode] { mode->mnuPlaykeyboard_Click(); });
 

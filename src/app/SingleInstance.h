@@ -9,7 +9,7 @@ namespace keyvora {
 
 /// Holds the per-user instance lock for as long as it lives.
 class SingleInstance {
-public:
+  public:
     /// lockPath defaults to "keyvora.lock" in the user's runtime folder.
     explicit SingleInstance(QString lockPath = {});
     /// True when this process now holds the lock (no other instance runs).
@@ -17,7 +17,7 @@ public:
 
     static QString defaultLockPath();
 
-private:
+  private:
     QString path_;
     std::unique_ptr<QLockFile> lock_;
 };

@@ -11,7 +11,8 @@
 
 namespace keyvora {
 
-frmSplash::frmSplash(std::function<void()> load, std::function<bool()> isLoaded, std::function<void()> showMain)
+frmSplash::frmSplash(std::function<void()> load, std::function<bool()> isLoaded,
+                     std::function<void()> showMain)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
       load_(std::move(load)),
       isLoaded_(std::move(isLoaded)),

@@ -13,14 +13,14 @@ namespace keyvora {
 /// `frmSplash`, with its two 100 ms timers.
 class frmSplash : public QWidget {
     Q_OBJECT
-public:
+  public:
     /// load() creates and loads the main window; isLoaded() reports MainWindowLoaded; showMain() shows it.
     frmSplash(std::function<void()> load, std::function<bool()> isLoaded, std::function<void()> showMain);
 
     QTimer* tmrLoadForm() const { return tmrLoadForm_; }
     QTimer* tmrCheckForm1Loaded() const { return tmrCheckForm1Loaded_; }
 
-private:
+  private:
     void tmrLoadForm_Timer();
     void tmrCheckForm1Loaded_Timer();
 

@@ -25,7 +25,8 @@ DeviceListing enumerateDevices(MidiOutPort& port) {
     return listing;
 }
 
-DeviceSelection::DeviceSelection(SharedState& state, modAPIMidi& midi, std::function<void(int, bool)> setChecked,
+DeviceSelection::DeviceSelection(SharedState& state, modAPIMidi& midi,
+                                 std::function<void(int, bool)> setChecked,
                                  std::function<void()> resetOptions, std::function<void()> beforeClose)
     : state_(state),
       midi_(midi),

@@ -15,8 +15,8 @@ inline constexpr int kMaxListedDevices = 9;
 
 /// What the start-up enumeration found.
 struct DeviceListing {
-    std::vector<std::string> names;   ///< product names of device ids 0.. (menu items 1..), at most nine
-    int defaultItem = 0;              ///< menu index to open: the last name starting with "Yamaha", else 0
+    std::vector<std::string> names;  ///< product names of device ids 0.. (menu items 1..), at most nine
+    int defaultItem = 0;             ///< menu index to open: the last name starting with "Yamaha", else 0
 };
 
 /// Lists the output devices; ids 9 and beyond are never listed.
@@ -27,7 +27,7 @@ bool isPreferredDeviceName(const std::string& name);
 
 /// Opens a device chosen in the menu (`Device_Click`).
 class DeviceSelection {
-public:
+  public:
     /// setChecked(menu index, checked) mirrors the menu's check marks; resetOptions runs after a good open;
     /// beforeClose runs just before the open device is closed (the window stops its notes there).
     DeviceSelection(SharedState& state, modAPIMidi& midi, std::function<void(int, bool)> setChecked,
@@ -35,7 +35,7 @@ public:
 
     void Device_Click(int index);
 
-private:
+  private:
     SharedState& state_;
     modAPIMidi& midi_;
     std::function<void(int, bool)> setChecked_;

@@ -21,18 +21,18 @@ inline constexpr int kMidiMapper = -1;
 /// Result codes shared by every backend.
 namespace midierr {
 inline constexpr MidiResult kOk = 0;
-inline constexpr MidiResult kError = 1;           // unspecified failure
-inline constexpr MidiResult kBadDeviceId = 2;     // no device with that id
-inline constexpr MidiResult kAllocated = 4;       // device already in use
-inline constexpr MidiResult kInvalidHandle = 5;   // no device open on that handle
-inline constexpr MidiResult kNoDriver = 6;        // the MIDI system is not there
+inline constexpr MidiResult kError = 1;          // unspecified failure
+inline constexpr MidiResult kBadDeviceId = 2;    // no device with that id
+inline constexpr MidiResult kAllocated = 4;      // device already in use
+inline constexpr MidiResult kInvalidHandle = 5;  // no device open on that handle
+inline constexpr MidiResult kNoDriver = 6;       // the MIDI system is not there
 inline constexpr MidiResult kNoMemory = 7;
 inline constexpr MidiResult kInvalidParam = 11;
-inline constexpr MidiResult kUnprepared = 64;     // header not prepared
-inline constexpr MidiResult kStillPlaying = 65;   // header still in use
-inline constexpr MidiResult kNoSoundFont = 100;   // built-in synthesizer: no SoundFont found
-inline constexpr MidiResult kNoAudioOutput = 101; // built-in synthesizer: no audio output could be opened
-inline constexpr MidiResult kSynthFailed = 102;   // built-in synthesizer could not be created
+inline constexpr MidiResult kUnprepared = 64;      // header not prepared
+inline constexpr MidiResult kStillPlaying = 65;    // header still in use
+inline constexpr MidiResult kNoSoundFont = 100;    // built-in synthesizer: no SoundFont found
+inline constexpr MidiResult kNoAudioOutput = 101;  // built-in synthesizer: no audio output could be opened
+inline constexpr MidiResult kSynthFailed = 102;    // built-in synthesizer could not be created
 }  // namespace midierr
 
 /// Plain-words description of a result code, as the error box shows it.
@@ -64,7 +64,7 @@ inline constexpr std::uint32_t kInQueue = 0x4;
 
 /// The output service. Only the user-interface thread calls it.
 class MidiOutPort {
-public:
+  public:
     virtual ~MidiOutPort() = default;
 
     /// Number of output devices (ids 0 .. count-1); the built-in synthesizer (-1) is not counted.

@@ -14,7 +14,7 @@ namespace keyvora {
 
 /// One opened output device; closing is destroying it.
 class OutputConnection {
-public:
+  public:
     virtual ~OutputConnection() = default;
     /// Sends one complete message: a channel or system message of one to three bytes, or a
     /// system-exclusive message F0 ... F7 (long messages pass their bytes as they are).
@@ -27,7 +27,7 @@ public:
 
 /// A family of output devices (the system's MIDI ports, the built-in synthesizer).
 class OutputBackend {
-public:
+  public:
     virtual ~OutputBackend() = default;
     /// Lists the devices afresh; indexes 0 .. count-1 stay valid until the next call.
     virtual int deviceCount() = 0;
@@ -43,7 +43,7 @@ public:
 /// When it has gone, the port closes every connection through it and then calls dropLostClient(),
 /// before anything asks the server again.
 class OutputServer {
-public:
+  public:
     virtual ~OutputServer() = default;
     /// True when the server went away since it was last reached (set on another thread).
     virtual bool serverLost() const = 0;

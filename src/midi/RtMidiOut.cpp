@@ -48,9 +48,12 @@ struct RtMidiErrors {
 /// Result of creating an RtMidi client.
 MidiResult creationResult(RtMidiError::Type type) {
     switch (type) {
-        case RtMidiError::DRIVER_ERROR: return midierr::kNoDriver;
-        case RtMidiError::MEMORY_ERROR: return midierr::kNoMemory;
-        default: return midierr::kError;
+        case RtMidiError::DRIVER_ERROR:
+            return midierr::kNoDriver;
+        case RtMidiError::MEMORY_ERROR:
+            return midierr::kNoMemory;
+        default:
+            return midierr::kError;
     }
 }
 
@@ -59,24 +62,32 @@ MidiResult openResult(RtMidiError::Type type) {
     switch (type) {
         case RtMidiError::NO_DEVICES_FOUND:
         case RtMidiError::INVALID_DEVICE:
-        case RtMidiError::INVALID_PARAMETER: return midierr::kBadDeviceId;
-        case RtMidiError::MEMORY_ERROR: return midierr::kNoMemory;
-        default: return midierr::kError;
+        case RtMidiError::INVALID_PARAMETER:
+            return midierr::kBadDeviceId;
+        case RtMidiError::MEMORY_ERROR:
+            return midierr::kNoMemory;
+        default:
+            return midierr::kError;
     }
 }
 
 /// Result of sending a message.
 MidiResult sendResult(RtMidiError::Type type) {
     switch (type) {
-        case RtMidiError::INVALID_USE: return midierr::kInvalidHandle;
-        case RtMidiError::INVALID_PARAMETER: return midierr::kInvalidParam;
-        case RtMidiError::MEMORY_ERROR: return midierr::kNoMemory;
-        default: return midierr::kError;
+        case RtMidiError::INVALID_USE:
+            return midierr::kInvalidHandle;
+        case RtMidiError::INVALID_PARAMETER:
+            return midierr::kInvalidParam;
+        case RtMidiError::MEMORY_ERROR:
+            return midierr::kNoMemory;
+        default:
+            return midierr::kError;
     }
 }
 
 /// An RtMidi client whose errors land in `errors`; null (with errors filled) when it cannot be created.
-std::unique_ptr<::RtMidiOut> makeClient(RtMidi::Api api, const std::string& clientName, RtMidiErrors& errors) {
+std::unique_ptr<::RtMidiOut> makeClient(RtMidi::Api api, const std::string& clientName,
+                                        RtMidiErrors& errors) {
     try {
         auto client = std::make_unique<::RtMidiOut>(api, clientName);
         client->setErrorCallback(&RtMidiErrors::record, &errors);
@@ -89,7 +100,7 @@ std::unique_ptr<::RtMidiOut> makeClient(RtMidi::Api api, const std::string& clie
 
 /// One opened system port: our client with its output port connected to the device's port.
 class RtMidiConnection : public OutputConnection {
-public:
+  public:
     explicit RtMidiConnection(const JackProbe& jack) : jack_(jack) {}
 
     ~RtMidiConnection() override {
@@ -128,7 +139,7 @@ public:
 
     std::string failureDetail() const override { return errors_.failed ? errors_.text : std::string(); }
 
-private:
+  private:
     const JackProbe& jack_;
     RtMidi::Api api_ = RtMidi::UNSPECIFIED;
     RtMidiErrors errors_;  // declared before the client: it reports into it until it is gone
@@ -159,10 +170,11 @@ std::string alsaProductName(const std::string& rtMidiName) {
         const std::string address = name.substr(space + 1);
         const std::size_t colon = address.find(':');
         const auto digits = [](const std::string& text) {
-            return !text.empty() &&
-                   std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+            return !text.empty() && std::all_of(text.begin(), text.end(),
+                                                [](unsigned char c) { return std::isdigit(c) != 0; });
         };
-        if (colon != std::string::npos && digits(address.substr(0, colon)) && digits(address.substr(colon + 1))) {
+        if (colon != std::string::npos && digits(address.substr(0, colon)) &&
+            digits(address.substr(colon + 1))) {
             name.erase(space);
         }
     }
@@ -181,7 +193,8 @@ bool RtMidiOut::alsaPresent() const {
 
 void RtMidiOut::listPorts(System system) {
     RtMidiErrors errors;
-    std::unique_ptr<::RtMidiOut> client = makeClient(apiOf(system == System::Jack), options_.clientName, errors);
+    std::unique_ptr<::RtMidiOut> client =
+        makeClient(apiOf(system == System::Jack), options_.clientName, errors);
     if (!client) return;  // the system is not usable: it has no devices
     const unsigned count = client->getPortCount();
     for (unsigned number = 0; number < count; ++number) {

@@ -15,7 +15,7 @@ class JackProbe;
 /// The system's MIDI output ports as devices 0, 1, ...: ALSA sequencer ports first, then JACK ports, each
 /// in the order the MIDI system lists them. A device's name is the port's own "client:port" name.
 class RtMidiOut : public OutputBackend {
-public:
+  public:
     struct Options {
         std::string clientName = "Keyvora MIDI";       ///< our client in ALSA and JACK; its port is "out"
         std::string sequencerDevice = "/dev/snd/seq";  ///< the ALSA sequencer is asked only when this opens
@@ -31,7 +31,7 @@ public:
     MidiResult open(int index, std::unique_ptr<OutputConnection>& connection) override;
     std::string failureDetail() const override { return failureDetail_; }
 
-private:
+  private:
     enum class System { Alsa, Jack };
     struct Port {
         System system;

@@ -9,15 +9,21 @@ std::vector<std::uint8_t> unpackShortMessage(std::uint32_t packed) {
     if (status < 0x80 || status == 0xF0 || status == 0xF7) return {};
     switch (status & 0xF0) {
         case 0xC0:
-        case 0xD0: return {status, data1};
-        case 0xF0: break;
-        default: return {status, data1, data2};
+        case 0xD0:
+            return {status, data1};
+        case 0xF0:
+            break;
+        default:
+            return {status, data1, data2};
     }
     switch (status) {
         case 0xF1:  // time code quarter frame
-        case 0xF3: return {status, data1};  // song select
-        case 0xF2: return {status, data1, data2};  // song position
-        default: return {status};  // tune request and real-time messages
+        case 0xF3:
+            return {status, data1};  // song select
+        case 0xF2:
+            return {status, data1, data2};  // song position
+        default:
+            return {status};  // tune request and real-time messages
     }
 }
 

@@ -26,7 +26,7 @@ constexpr double kGain = 0.85;
 /// FluidSynth's log is process-wide. Warnings and chatter are dropped; the latest error is kept so that
 /// a failed open can name its cause.
 class FluidLog {
-public:
+  public:
     static void install() {
         static std::once_flag once;
         std::call_once(once, [] {
@@ -44,7 +44,7 @@ public:
         return std::exchange(latest(), std::string());
     }
 
-private:
+  private:
     // Errors also come from the audio thread.
     static void keep(int /*level*/, const char* message, void* /*data*/) {
         std::lock_guard lock(mutex());
@@ -64,7 +64,7 @@ private:
 
 /// The open synthesizer: FluidSynth's settings, synthesizer and audio output.
 class SynthEngine : public OutputConnection {
-public:
+  public:
     explicit SynthEngine(SynthOut& owner) : owner_(owner) { owner_.engine_ = this; }
 
     ~SynthEngine() override {
@@ -137,7 +137,7 @@ public:
         return process(frames, 2, out) == FLUID_OK;
     }
 
-private:
+  private:
     /// Renders into zeroed buffers: reverb and chorus mixed into the dry sound, then the limiter.
     int process(int frames, int channels, float* out[]) {
         if (channels < 2) return FLUID_FAILED;
@@ -213,7 +213,8 @@ std::string fluidDefaultSoundFont() {
     if (settings == nullptr) return {};
     char* value = nullptr;
     std::string file;
-    if (fluid_settings_getstr_default(settings, "synth.default-soundfont", &value) == FLUID_OK && value != nullptr)
+    if (fluid_settings_getstr_default(settings, "synth.default-soundfont", &value) == FLUID_OK &&
+        value != nullptr)
         file = value;
     delete_fluid_settings(settings);
     return file;
@@ -234,8 +235,9 @@ MidiResult SynthOut::open(int index, std::unique_ptr<OutputConnection>& connecti
     if (engine_ != nullptr) return midierr::kAllocated;
     const std::string fallback =
         options_.fallbackSoundFont.empty() ? fluidDefaultSoundFont() : options_.fallbackSoundFont;
-    const std::string soundFont =
-        options_.soundFontFile.empty() ? findSoundFont(options_.soundFontFolder, fallback) : options_.soundFontFile;
+    const std::string soundFont = options_.soundFontFile.empty()
+                                      ? findSoundFont(options_.soundFontFolder, fallback)
+                                      : options_.soundFontFile;
     if (soundFont.empty()) {
         failureDetail_ = "no .sf2 file in " + options_.soundFontFolder;
         if (!fallback.empty()) failureDetail_ += " and no " + fallback;

@@ -18,13 +18,13 @@ class SynthEngine;
 /// bank select follows XG (MSB 127 selects a drum kit, LSB a variation bank that falls back to bank 0),
 /// XG System On resets every part. Its output passes a limiter that keeps loud chords from clipping.
 class SynthOut : public OutputBackend {
-public:
+  public:
     struct Options {
         std::string soundFontFolder = "/usr/share/sounds/sf2";  ///< searched with findSoundFont
         std::string soundFontFile;  ///< loaded instead of searching the folder, when set
         /// Taken when the folder holds none; empty: FluidSynth's own default SoundFont setting.
         std::string fallbackSoundFont;
-        bool offline = false;       ///< no audio output: the sound is only made by render()
+        bool offline = false;  ///< no audio output: the sound is only made by render()
         /// FluidSynth's audio outputs, tried in this order; "jack" only while a JACK server runs.
         std::vector<std::string> audioDrivers = {"jack", "pulseaudio", "alsa"};
         double sampleRate = 48000;  ///< rate of render(); an audio output brings its own
@@ -45,7 +45,7 @@ public:
     /// Renders frames of stereo sound from the open offline synthesizer; false when there is none.
     bool render(float* left, float* right, int frames);
 
-private:
+  private:
     friend class SynthEngine;
 
     Options options_;

@@ -40,7 +40,8 @@ std::vector<std::vector<std::uint8_t>> SoundingNotes::releaseMessages() const {
         }
     }
     for (std::uint8_t channel = 0; channel < 16; ++channel) {
-        for (std::uint8_t pedal : kPedals) messages.push_back({std::uint8_t(kControlChange | channel), pedal, 0});
+        for (std::uint8_t pedal : kPedals)
+            messages.push_back({std::uint8_t(kControlChange | channel), pedal, 0});
     }
     return messages;
 }
@@ -168,7 +169,8 @@ MidiResult SystemMidiOut::longMessage(MidiOutHandle handle, MidiHeader& header) 
     header.flags &= ~midihdr::kDone;
     // Sending is synchronous: the header is in the queue only while the backend takes the bytes.
     header.flags |= midihdr::kInQueue;
-    const MidiResult result = send(*session, std::vector<std::uint8_t>(header.data, header.data + header.bufferLength));
+    const MidiResult result =
+        send(*session, std::vector<std::uint8_t>(header.data, header.data + header.bufferLength));
     header.flags &= ~midihdr::kInQueue;
     if (result == midierr::kOk) header.flags |= midihdr::kDone;
     return result;

@@ -15,21 +15,21 @@ namespace keyvora {
 
 /// The notes a device has been told to start and not yet to stop, learnt from the messages sent to it.
 class SoundingNotes {
-public:
+  public:
     /// Notes a message that went out: note-on with velocity > 0 starts, note-off or velocity 0 stops.
     void track(const std::uint8_t* bytes, std::size_t size);
     /// The messages reset sends: note-offs for the sounding notes, then the pedals released on every channel.
     std::vector<std::vector<std::uint8_t>> releaseMessages() const;
     void clear();
 
-private:
+  private:
     std::array<std::bitset<128>, 16> sounding_{};
 };
 
 /// The program's output port over two backends: the built-in synthesizer (its device 0 is id -1) and the
 /// system's MIDI outputs (ids 0, 1, ...). Keeps the handles, the header flags and the sounding notes.
 class SystemMidiOut : public MidiOutPort {
-public:
+  public:
     /// `server` is the JACK server the backends share, when they reach JACK at all.
     SystemMidiOut(std::unique_ptr<OutputBackend> mapper, std::unique_ptr<OutputBackend> devices,
                   std::shared_ptr<OutputServer> server = nullptr);
@@ -49,7 +49,7 @@ public:
     bool lost(MidiOutHandle handle) override;
     void setLossListener(std::function<void()> listener) override;
 
-private:
+  private:
     struct Session {
         int deviceId = 0;
         std::unique_ptr<OutputConnection> connection;  ///< null once its JACK server has gone

@@ -29,7 +29,7 @@ constexpr std::uint32_t packShortMessage(int status, int data1, int data2) {
 
 /// The send procedures every subsystem uses.
 class modAPIMidi {
-public:
+  public:
     modAPIMidi(MidiOutPort& port, SharedState& state, PauseFunction pause, MessageBoxFunction messageBox);
 
     void SendControlChange(int controller, int value, int channel);
@@ -48,7 +48,7 @@ public:
     /// Runs the pause function (Reset Options pauses once before its first message).
     void pause(int milliseconds) { pause_(milliseconds); }
 
-private:
+  private:
     void sendShortThenPause(std::uint32_t packed);
 
     MidiOutPort& port_;

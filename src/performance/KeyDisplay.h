@@ -5,7 +5,7 @@ namespace keyvora {
 
 /// The pressed state of the on-screen keys 0..72; the note engine's only record of sounding keys.
 class KeyDisplay {
-public:
+  public:
     virtual ~KeyDisplay() = default;
     /// True while key `key` is shown down.
     virtual bool isDown(int key) const = 0;

@@ -2,9 +2,9 @@
 // The computer keys that play the on-screen keys 17 to 52: four rows laid out like a piano's white
 // and black keys.
 
-#include <array>
-
 #include <QtCore/qnamespace.h>
+
+#include <array>
 
 namespace keyvora {
 
@@ -16,14 +16,15 @@ struct KeyMapEntry {
 
 /// The 36 mapped keys (US layout). 1, 5, 8, A, F and K are left out: a piano has no black key there.
 inline constexpr std::array<KeyMapEntry, 36> kKeyMap{{
-    {Qt::Key_Q, 17}, {Qt::Key_2, 18}, {Qt::Key_W, 19}, {Qt::Key_3, 20}, {Qt::Key_E, 21},
-    {Qt::Key_4, 22}, {Qt::Key_R, 23}, {Qt::Key_T, 24}, {Qt::Key_6, 25}, {Qt::Key_Y, 26},
-    {Qt::Key_7, 27}, {Qt::Key_U, 28}, {Qt::Key_I, 29}, {Qt::Key_9, 30}, {Qt::Key_O, 31},
-    {Qt::Key_0, 32}, {Qt::Key_P, 33}, {Qt::Key_Minus, 34}, {Qt::Key_BracketLeft, 35},
-    {Qt::Key_Z, 36}, {Qt::Key_S, 37}, {Qt::Key_X, 38}, {Qt::Key_D, 39}, {Qt::Key_C, 40},
-    {Qt::Key_V, 41}, {Qt::Key_G, 42}, {Qt::Key_B, 43}, {Qt::Key_H, 44}, {Qt::Key_N, 45},
-    {Qt::Key_J, 46}, {Qt::Key_M, 47}, {Qt::Key_Comma, 48}, {Qt::Key_L, 49}, {Qt::Key_Period, 50},
-    {Qt::Key_Semicolon, 51}, {Qt::Key_Slash, 52},
+    {Qt::Key_Q, 17}, {Qt::Key_2, 18},      {Qt::Key_W, 19},           {Qt::Key_3, 20},
+    {Qt::Key_E, 21}, {Qt::Key_4, 22},      {Qt::Key_R, 23},           {Qt::Key_T, 24},
+    {Qt::Key_6, 25}, {Qt::Key_Y, 26},      {Qt::Key_7, 27},           {Qt::Key_U, 28},
+    {Qt::Key_I, 29}, {Qt::Key_9, 30},      {Qt::Key_O, 31},           {Qt::Key_0, 32},
+    {Qt::Key_P, 33}, {Qt::Key_Minus, 34},  {Qt::Key_BracketLeft, 35}, {Qt::Key_Z, 36},
+    {Qt::Key_S, 37}, {Qt::Key_X, 38},      {Qt::Key_D, 39},           {Qt::Key_C, 40},
+    {Qt::Key_V, 41}, {Qt::Key_G, 42},      {Qt::Key_B, 43},           {Qt::Key_H, 44},
+    {Qt::Key_N, 45}, {Qt::Key_J, 46},      {Qt::Key_M, 47},           {Qt::Key_Comma, 48},
+    {Qt::Key_L, 49}, {Qt::Key_Period, 50}, {Qt::Key_Semicolon, 51},   {Qt::Key_Slash, 52},
 }};
 
 /// Key index played by Qt key `qtKey`, or -1 for a key that plays nothing. Shift plays no part: the

@@ -115,7 +115,8 @@ bool KeyboardMode::eventFilter(QObject* watched, QEvent* event) {
 
 bool KeyboardMode::cmdKeyboard_Key(QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (event->type() == QEvent::KeyPress) return play_.KeyDown(key->key(), isKeypad(key), cmdKeyboard_->isChecked());
+    if (event->type() == QEvent::KeyPress)
+        return play_.KeyDown(key->key(), isKeypad(key), cmdKeyboard_->isChecked());
     return play_.KeyUp(key->key(), isKeypad(key), key->isAutoRepeat(), cmdKeyboard_->isChecked());
 }
 

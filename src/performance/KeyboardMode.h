@@ -16,13 +16,14 @@ namespace keyvora {
 
 /// The hint shown while computer-keyboard play is on.
 inline constexpr const char* kKeyboardModeHint =
-    "To play the musical keys with the computer keyboard, use the top two and bottom two rows of the keyboard.";
+    "To play the musical keys with the computer keyboard, use the top two and bottom two rows of the "
+    "keyboard.";
 
 /// Runs computer-keyboard play on the main window: delivers the toggle's key events to KeyboardPlay and
 /// owns the guard timer tmrDebuggerDblClick and the focus-return timer tmrSetFocus.
 class KeyboardMode : public QObject {
     Q_OBJECT
-public:
+  public:
     /// `window` is the main window; the menu command may be null. The caller connects the command's
     /// clicks to mnuPlaykeyboard_Click (with its own tick taken back).
     KeyboardMode(QWidget* window, QPushButton* cmdKeyboard, QAction* mnuPlaykeyboard, QStatusBar* statusBar,
@@ -46,10 +47,10 @@ public:
     QTimer* tmrDebuggerDblClick() const { return tmrDebuggerDblClick_; }
     QTimer* tmrSetFocus() const { return tmrSetFocus_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     bool cmdKeyboard_Key(QEvent* event);
     void cmdKeyboard_LostFocus(QEvent* event);
     void tmrSetFocus_Timer();

@@ -12,8 +12,9 @@ namespace keyvora {
 
 /// Starts and stops notes for the mapped computer keys and records them while a recording runs.
 class KeyboardPlay {
-public:
-    KeyboardPlay(SharedState& state, NoteEngine& engine, RecordingSheets& sheets, ChordSelection selectedChord);
+  public:
+    KeyboardPlay(SharedState& state, NoteEngine& engine, RecordingSheets& sheets,
+                 ChordSelection selectedChord);
 
     /// A key press (`cmdKeyboard_KeyDown`); an automatic repeat is a press too. Plays only while
     /// `toggleDown`. Returns true for a mapped key.
@@ -32,7 +33,7 @@ public:
     /// Lets the recorder's own sheets take the recorded rows.
     void setSheets(RecordingSheets& sheets) { sheets_ = &sheets; }
 
-private:
+  private:
     void stop(int key);
 
     SharedState& state_;

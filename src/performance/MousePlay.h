@@ -9,7 +9,7 @@ namespace keyvora {
 
 /// Starts the note or chord of each key a glide enters and stops the last one started.
 class MousePlay {
-public:
+  public:
     MousePlay(SharedState& state, NoteEngine& engine, RecordingSheets& sheets, ChordSelection selectedChord);
 
     /// The glide enters key `key` (the press itself is the first enter).
@@ -22,7 +22,7 @@ public:
     /// Lets the recorder's own sheets take the recorded rows.
     void setSheets(RecordingSheets& sheets) { sheets_ = &sheets; }
 
-private:
+  private:
     void stopLast(int key);
 
     SharedState& state_;

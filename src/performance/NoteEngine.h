@@ -21,7 +21,7 @@ using ChordSelection = std::function<int()>;
 
 /// Turns key presses and releases into note-on and note-off messages and shows the keys.
 class NoteEngine {
-public:
+  public:
     NoteEngine(modAPIMidi& midi, SharedState& state, KeyDisplay& keys);
 
     /// Starts the single note (code -1) or chord (0..18) of key `key`. Nothing happens when the key is
@@ -40,7 +40,7 @@ public:
     /// Sends the note-off of key `key` + `offset` and shows that key up.
     void StopMIDINote(int key, int offset);
 
-private:
+  private:
     /// True for a chord code on a key too close to either end of the keyboard.
     static bool outOfChordRange(int key, int code);
 

@@ -15,8 +15,9 @@ constexpr bool isBlackClass(int pitchClass) {
 }
 
 // Captions by pitch class: the white keys' letter stands after nine spaces.
-constexpr const char* kCaptions[12] = {"         C", "C#", "         D", "D#", "         E", "         F",
-                                       "F#",         "         G", "G#", "         A", "A#", "         B"};
+constexpr const char* kCaptions[12] = {"         C", "C#",         "         D", "D#",
+                                       "         E", "         F", "F#",         "         G",
+                                       "G#",         "         A", "A#",         "         B"};
 
 constexpr int kKeysTop = 6360;
 constexpr int kWhiteLeft = 1455;
@@ -89,12 +90,15 @@ OnScreenKeyboard::OnScreenKeyboard(QWidget* parent) : QObject(parent) {
         key->installEventFilter(this);
         touch_[static_cast<std::size_t>(k)] = key;
         if (!key->isBlack()) {
-            key->setGeometry(twipsRect(kWhiteLeft + kWhitePitch * white, kKeysTop, kWhiteWidth, kWhiteHeight));
+            key->setGeometry(
+                twipsRect(kWhiteLeft + kWhitePitch * white, kKeysTop, kWhiteWidth, kWhiteHeight));
             ++white;
         } else {
             // A black key stands over the right part of the white key below it; the two lowest sit a
             // little further right.
-            const int left = k == 1 ? 1605 : k == 3 ? 1830 : kWhiteLeft + kWhitePitch * (white - 1) + kBlackOffset;
+            const int left = k == 1   ? 1605
+                             : k == 3 ? 1830
+                                      : kWhiteLeft + kWhitePitch * (white - 1) + kBlackOffset;
             key->setGeometry(twipsRect(left, kKeysTop, kBlackWidth, kBlackHeight));
         }
         if (k > 0) QWidget::setTabOrder(touch_[static_cast<std::size_t>(k) - 1], key);

@@ -18,18 +18,18 @@ namespace keyvora {
 /// it; only the note engine sets its state.
 class PianoKey : public QPushButton {
     Q_OBJECT
-public:
+  public:
     PianoKey(int index, QWidget* parent);
 
     int index() const { return index_; }
     bool isBlack() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
-private:
+  private:
     int index_;
 };
 
@@ -38,7 +38,7 @@ private:
 /// the new one, releasing the button over a key drops on it.
 class OnScreenKeyboard : public QObject, public KeyDisplay {
     Q_OBJECT
-public:
+  public:
     static constexpr int kKeys = 73;
 
     explicit OnScreenKeyboard(QWidget* parent);
@@ -53,7 +53,7 @@ public:
     /// Index of the key drawn on top at `pos` (in the parent's coordinates), or -1 where no key is.
     int keyAt(QPoint pos) const;
 
-signals:
+  signals:
     /// The glide enters key `key`.
     void keyEntered(int key);
     /// The glide leaves key `key`.
@@ -61,10 +61,10 @@ signals:
     /// The mouse button is released over key `key`.
     void keyDropped(int key);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     /// Follows the pointer to `key` (-1: away from the keys), leaving the old key first.
     void glideTo(int key);
 

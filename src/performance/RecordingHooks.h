@@ -10,7 +10,7 @@ namespace keyvora {
 
 /// Where the note sources append recorded notes; the recorder owns the real sheets.
 class RecordingSheets {
-public:
+  public:
     virtual ~RecordingSheets() = default;
     /// Appends one note: a row (`start`, `key`) to RecSheetStart and a row (`end`, `key`) to
     /// RecSheetEnd, linked as one note.

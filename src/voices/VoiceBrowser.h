@@ -6,8 +6,8 @@
 #include <QString>
 #include <functional>
 
-#include "midi/SharedState.h"
 #include "midi/ResetOptions.h"
+#include "midi/SharedState.h"
 #include "midi/modAPIMidi.h"
 
 namespace keyvora {

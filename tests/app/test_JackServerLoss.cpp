@@ -69,9 +69,10 @@ TEST_F(JackServerLossTest, TheJackPortIsLostThenOpenedAgainOnceItsServerIsBack) 
     server.stop();
     ASSERT_TRUE(QTest::qWaitFor([this] { return statusSaysLost(); }, kLossWait));
     QStatusBar* status = form->StatusBar1();
-    EXPECT_EQ(status->currentMessage(),
-              "The MIDI output \"Yamaha XG Recorder:midi_in\" was lost (its JACK server stopped). Choose one in "
-              "the MIDI Device menu.");
+    EXPECT_EQ(
+        status->currentMessage(),
+        "The MIDI output \"Yamaha XG Recorder:midi_in\" was lost (its JACK server stopped). Choose one in "
+        "the MIDI Device menu.");
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->currentMessage()), status->width())
         << "the whole line fits the status bar";
     EXPECT_FALSE(form->keyboard()->isDown(24)) << "the lost note no longer sounds";

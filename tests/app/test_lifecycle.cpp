@@ -24,7 +24,7 @@ namespace {
 using Call = test::RecordingPort::Call;
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void makeWindow(std::vector<std::string> devices = {}) {
         port = std::make_unique<test::RecordingPort>(std::move(devices));
         Form1::Services services;

@@ -30,10 +30,11 @@ inline ToolRun runTool(const QString& program, const QStringList& arguments) {
 
 /// Installs the build into a fresh temporary prefix and removes it again when destroyed.
 class InstalledTree {
-public:
+  public:
     InstalledTree() {
         if (!prefix_.isValid()) return;
-        install_ = runTool(KEYVORA_CMAKE_COMMAND, {"--install", KEYVORA_BUILD_DIR, "--prefix", prefix_.path()});
+        install_ =
+            runTool(KEYVORA_CMAKE_COMMAND, {"--install", KEYVORA_BUILD_DIR, "--prefix", prefix_.path()});
     }
 
     /// Whether the installation succeeded; the failure shows what cmake said.
@@ -45,7 +46,7 @@ public:
     QString path(const QString& relative) const { return QDir(prefix_.path()).filePath(relative); }
     QString prefix() const { return prefix_.path(); }
 
-private:
+  private:
     QTemporaryDir prefix_;
     ToolRun install_;
 };

@@ -65,7 +65,7 @@ using test::runTool;
 using test::ToolRun;
 
 class InstalledFilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(tree.ok()); }
 
     test::InstalledTree tree;

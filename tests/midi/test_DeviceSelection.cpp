@@ -40,23 +40,26 @@ std::vector<std::string> numbered(int count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, EnumerationTest,
-    ::testing::Values(
-        EnumerationCase{"none", {}, 0, 0},
-        EnumerationCase{"mixed case", {"Midi Through Port-0", "yAmAhA MU100"}, 2, 2},
-        EnumerationCase{"later in the name", {"USB Yamaha", "Synth Yamaha XG"}, 2, 0},
-        EnumerationCase{"two qualify", {"Yamaha A", "Other", "YAMAHA B", "Last"}, 4, 3},
-        EnumerationCase{"eleven devices", numbered(11), 9, 0},
-        EnumerationCase{"a Yamaha beyond the ninth is never listed",
-                        {"a", "b", "c", "d", "e", "f", "g", "h", "i", "Yamaha J"}, 9, 0}),
+    ::testing::Values(EnumerationCase{"none", {}, 0, 0},
+                      EnumerationCase{"mixed case", {"Midi Through Port-0", "yAmAhA MU100"}, 2, 2},
+                      EnumerationCase{"later in the name", {"USB Yamaha", "Synth Yamaha XG"}, 2, 0},
+                      EnumerationCase{"two qualify", {"Yamaha A", "Other", "YAMAHA B", "Last"}, 4, 3},
+                      EnumerationCase{"eleven devices", numbered(11), 9, 0},
+                      EnumerationCase{"a Yamaha beyond the ninth is never listed",
+                                      {"a", "b", "c", "d", "e", "f", "g", "h", "i", "Yamaha J"},
+                                      9,
+                                      0}),
     test::NameFromWhat());
 
 class DeviceClickTest : public ::testing::Test {
-protected:
+  protected:
     DeviceClickTest()
         : port({"Midi Through", "Yamaha MU"}),
-          midi(port, state, [this](int ms) { port.notePause(ms); },
-               [this](const std::string& text) { boxes.push_back(text); }),
-          selection(state, midi, [this](int item, bool on) { checked[item] = on; }, [this] { ++resets; }) {}
+          midi(
+              port, state, [this](int ms) { port.notePause(ms); },
+              [this](const std::string& text) { boxes.push_back(text); }),
+          selection(
+              state, midi, [this](int item, bool on) { checked[item] = on; }, [this] { ++resets; }) {}
 
     test::RecordingPort port;
     SharedState state;

@@ -20,7 +20,7 @@ using test::MidiBytes;
 constexpr std::size_t kPedalMessages = 16 * 3;
 
 class JackDeviceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
 
     /// The device id the port lists under name; -1 when it is not listed.
@@ -106,8 +106,8 @@ TEST_F(JackDeviceTest, ResetStopsTheHeldNoteAndReleasesEveryPedal) {
     ASSERT_EQ(recorder.waitForMessages(4).size(), 4u);
 
     ASSERT_EQ(port->reset(state.MidiOutHandle), midierr::kOk);
-    std::vector<MidiBytes> expected = {{0x90, 60, 127}, {0x99, 36, 127}, {0x89, 36, 0}, {0xB0, 64, 127},
-                                       {0x80, 60, 0}};
+    std::vector<MidiBytes> expected = {
+        {0x90, 60, 127}, {0x99, 36, 127}, {0x89, 36, 0}, {0xB0, 64, 127}, {0x80, 60, 0}};
     for (std::uint8_t channel = 0; channel < 16; ++channel) {
         for (std::uint8_t pedal : {64, 66, 67}) expected.push_back({std::uint8_t(0xB0 | channel), pedal, 0});
     }

@@ -43,7 +43,7 @@ double zeroCrossingFrequency(const Samples& samples) {
 }
 
 class SynthTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(port->open(state.MidiOutHandle, kMidiMapper), midierr::kOk); }
 
     /// Renders seconds of sound; returns the left channel.
@@ -55,7 +55,8 @@ protected:
     }
 
     void send(int status, int data1, int data2) {
-        ASSERT_EQ(port->shortMessage(state.MidiOutHandle, packShortMessage(status, data1, data2)), midierr::kOk);
+        ASSERT_EQ(port->shortMessage(state.MidiOutHandle, packShortMessage(status, data1, data2)),
+                  midierr::kOk);
     }
 
     std::unique_ptr<SynthOut> makeSynth() {
@@ -112,7 +113,8 @@ TEST_F(SynthTest, ResetSilencesNotesHeldByThePedals) {
 }
 
 TEST_F(SynthTest, XgSystemOnResetsTheParts) {
-    modAPIMidi midi(*port, state, [](int) {}, [](const std::string& text) { ADD_FAILURE() << text; });
+    modAPIMidi midi(
+        *port, state, [](int) {}, [](const std::string& text) { ADD_FAILURE() << text; });
     midi.SendControlChange(7, 0, 0);  // channel 1 muted
     send(0x90, 69, 100);
     render(0.25);
@@ -209,7 +211,8 @@ TEST(SynthOpen, AFileThatIsNoSoundFontFailsQuietly) {
     const MidiResult result = port.open(handle, kMidiMapper);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(result, midierr::kNoSoundFont);
-    EXPECT_GT(port.errorText(result).size(), describeMidiResult(result).size()) << "FluidSynth's words are added";
+    EXPECT_GT(port.errorText(result).size(), describeMidiResult(result).size())
+        << "FluidSynth's words are added";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 using test::FakeBackend;
 
 class SystemMidiOutTest : public ::testing::Test {
-protected:
+  protected:
     SystemMidiOutTest() {
         auto mapperBackend = std::make_unique<FakeBackend>(std::vector<std::string>{"MIDI Mapper"});
         auto deviceBackend = std::make_unique<FakeBackend>(std::vector<std::string>{"Port A", "Port B"});
@@ -126,10 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, ClosedHandleTest,
     ::testing::Values(
         HandleCase{"close", [](MidiOutPort& p, MidiOutHandle h, MidiHeader&) { return p.close(h); }},
-        HandleCase{"short", [](MidiOutPort& p, MidiOutHandle h, MidiHeader&) { return p.shortMessage(h, 0x6407B0); }},
+        HandleCase{"short",
+                   [](MidiOutPort& p, MidiOutHandle h, MidiHeader&) { return p.shortMessage(h, 0x6407B0); }},
         HandleCase{"reset", [](MidiOutPort& p, MidiOutHandle h, MidiHeader&) { return p.reset(h); }},
-        HandleCase{"prepare", [](MidiOutPort& p, MidiOutHandle h, MidiHeader& m) { return p.prepareHeader(h, m); }},
-        HandleCase{"long", [](MidiOutPort& p, MidiOutHandle h, MidiHeader& m) { return p.longMessage(h, m); }},
+        HandleCase{"prepare",
+                   [](MidiOutPort& p, MidiOutHandle h, MidiHeader& m) { return p.prepareHeader(h, m); }},
+        HandleCase{"long",
+                   [](MidiOutPort& p, MidiOutHandle h, MidiHeader& m) { return p.longMessage(h, m); }},
         HandleCase{"unprepare",
                    [](MidiOutPort& p, MidiOutHandle h, MidiHeader& m) { return p.unprepareHeader(h, m); }}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -137,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- long messages and their headers ---
 
 class HeaderTest : public SystemMidiOutTest {
-protected:
+  protected:
     HeaderTest() : handle(openDevice(0)) {
         header.data = message.data();
         header.bufferLength = static_cast<std::uint32_t>(message.size());
@@ -203,14 +206,16 @@ TEST_F(HeaderTest, AFailedSendLeavesTheHeaderNotDoneAndCarriesTheDevicesWords) {
     ASSERT_EQ(port->prepareHeader(handle, header), midierr::kOk);
     EXPECT_EQ(port->longMessage(handle, header), midierr::kError);
     EXPECT_EQ(header.flags, midihdr::kPrepared);
-    EXPECT_EQ(port->errorText(midierr::kError), describeMidiResult(midierr::kError) + " (fake device refused)");
+    EXPECT_EQ(port->errorText(midierr::kError),
+              describeMidiResult(midierr::kError) + " (fake device refused)");
 }
 
 TEST_F(HeaderTest, TheSendProceduresReachTheDeviceWithoutAnErrorBox) {
     SharedState state;
     state.MidiOutHandle = handle;
     std::vector<std::string> boxes;
-    modAPIMidi midi(*port, state, [](int) {}, [&boxes](const std::string& text) { boxes.push_back(text); });
+    modAPIMidi midi(
+        *port, state, [](int) {}, [&boxes](const std::string& text) { boxes.push_back(text); });
     midi.SendSysEx(message);
     midi.SendControlChange(7, 100, 0);
     EXPECT_TRUE(boxes.empty());
@@ -245,24 +250,23 @@ TEST_P(UnpackTest, SendsTheBytesTheStatusCallsFor) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, UnpackTest,
-    ::testing::Values(UnpackCase{"control_change", 0x6407B0, {0xB0, 0x07, 0x64}},
-                      UnpackCase{"program_change_two_bytes", 0x05C9, {0xC9, 0x05}},
-                      UnpackCase{"channel_pressure_two_bytes", 0x7F40D3, {0xD3, 0x40}},
-                      UnpackCase{"pitch_bend", 0x4000E0, {0xE0, 0x00, 0x40}},
-                      UnpackCase{"note_on", 0x7F3C90, {0x90, 0x3C, 0x7F}},
-                      UnpackCase{"note_off", 0x003C8F, {0x8F, 0x3C, 0x00}},
-                      UnpackCase{"key_pressure", 0x203CA1, {0xA1, 0x3C, 0x20}},
-                      UnpackCase{"high_byte_ignored", 0xFF6407B0, {0xB0, 0x07, 0x64}},
-                      UnpackCase{"song_position", 0x0201F2, {0xF2, 0x01, 0x02}},
-                      UnpackCase{"song_select", 0x0203F3, {0xF3, 0x03}},
-                      UnpackCase{"clock", 0x0203F8, {0xF8}},
-                      UnpackCase{"system_reset", 0xFF, {0xFF}},
-                      UnpackCase{"no_status", 0x64073C, {}},
-                      UnpackCase{"sysex_start", 0x0043F0, {}},
-                      UnpackCase{"sysex_end", 0xF7, {}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Messages, UnpackTest,
+                         ::testing::Values(UnpackCase{"control_change", 0x6407B0, {0xB0, 0x07, 0x64}},
+                                           UnpackCase{"program_change_two_bytes", 0x05C9, {0xC9, 0x05}},
+                                           UnpackCase{"channel_pressure_two_bytes", 0x7F40D3, {0xD3, 0x40}},
+                                           UnpackCase{"pitch_bend", 0x4000E0, {0xE0, 0x00, 0x40}},
+                                           UnpackCase{"note_on", 0x7F3C90, {0x90, 0x3C, 0x7F}},
+                                           UnpackCase{"note_off", 0x003C8F, {0x8F, 0x3C, 0x00}},
+                                           UnpackCase{"key_pressure", 0x203CA1, {0xA1, 0x3C, 0x20}},
+                                           UnpackCase{"high_byte_ignored", 0xFF6407B0, {0xB0, 0x07, 0x64}},
+                                           UnpackCase{"song_position", 0x0201F2, {0xF2, 0x01, 0x02}},
+                                           UnpackCase{"song_select", 0x0203F3, {0xF3, 0x03}},
+                                           UnpackCase{"clock", 0x0203F8, {0xF8}},
+                                           UnpackCase{"system_reset", 0xFF, {0xFF}},
+                                           UnpackCase{"no_status", 0x64073C, {}},
+                                           UnpackCase{"sysex_start", 0x0043F0, {}},
+                                           UnpackCase{"sysex_end", 0xF7, {}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // --- reset ---
 
@@ -283,13 +287,13 @@ std::vector<Bytes> sentBytes(const FakeBackend& backend, std::size_t from) {
 
 TEST_F(SystemMidiOutTest, ResetStopsTheSoundingNotesInOrderThenReleasesThePedals) {
     const MidiOutHandle handle = openDevice(0);
-    for (std::uint32_t message : {packShortMessage(0x9F, 70, 90),   // channel 16, sounding
-                                  packShortMessage(0x90, 64, 100),  // stopped by velocity 0 below
-                                  packShortMessage(0x90, 60, 100),  // sounding
-                                  packShortMessage(0x93, 10, 1),    // sounding
-                                  packShortMessage(0x99, 38, 127),  // stopped by note-off below
-                                  packShortMessage(0x90, 64, 0), packShortMessage(0x89, 38, 64),
-                                  packShortMessage(0xB0, 64, 127)}) {
+    for (std::uint32_t message :
+         {packShortMessage(0x9F, 70, 90),   // channel 16, sounding
+          packShortMessage(0x90, 64, 100),  // stopped by velocity 0 below
+          packShortMessage(0x90, 60, 100),  // sounding
+          packShortMessage(0x93, 10, 1),    // sounding
+          packShortMessage(0x99, 38, 127),  // stopped by note-off below
+          packShortMessage(0x90, 64, 0), packShortMessage(0x89, 38, 64), packShortMessage(0xB0, 64, 127)}) {
         ASSERT_EQ(port->shortMessage(handle, message), midierr::kOk);
     }
     const std::size_t before = devices->sent.size();

@@ -13,10 +13,11 @@ using Call = test::RecordingPort::Call;
 using Bytes = std::vector<std::uint8_t>;
 
 class ModApiMidiTest : public ::testing::Test {
-protected:
+  protected:
     ModApiMidiTest()
-        : midi(port, state, [this](int ms) { port.notePause(ms); },
-               [this](const std::string& text) { boxes.push_back(text); }) {
+        : midi(
+              port, state, [this](int ms) { port.notePause(ms); },
+              [this](const std::string& text) { boxes.push_back(text); }) {
         port.open(state.MidiOutHandle, kMidiMapper);
         port.clear();
     }
@@ -105,8 +106,10 @@ TEST_P(SysExFailureTest, OneErrorBoxWithItsContextAndTheLaterStepsSkipped) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, SysExFailureTest,
     ::testing::Values(SysExFailure{Call::Prepare, {Call::Prepare}, "preparing header"},
-                      SysExFailure{Call::Long, {Call::Prepare, Call::Long, Call::Pause}, "sending long message"},
-                      SysExFailure{Call::Unprepare, {Call::Prepare, Call::Long, Call::Pause, Call::Unprepare},
+                      SysExFailure{
+                          Call::Long, {Call::Prepare, Call::Long, Call::Pause}, "sending long message"},
+                      SysExFailure{Call::Unprepare,
+                                   {Call::Prepare, Call::Long, Call::Pause, Call::Unprepare},
                                    "unpreparing header"}),
     [](const auto& info) { return test::paramName(info.param.context); });
 

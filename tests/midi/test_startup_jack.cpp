@@ -20,7 +20,7 @@ using test::JackPorts;
 using test::jackPortsOnceConnected;
 
 class StartupJackTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
         ASSERT_TRUE(dataFolder.isValid());

@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 /// The on-screen keys' pressed states without widgets.
 class KeyStates : public KeyDisplay {
-public:
+  public:
     bool isDown(int key) const override { return down.at(static_cast<std::size_t>(key)); }
     void setDown(int key, bool isDown) override { down.at(static_cast<std::size_t>(key)) = isDown; }
 
@@ -40,7 +40,9 @@ inline Bytes noteOff(int note, int channel = 0) {
 }
 
 struct EngineRig {
-    EngineRig() : midi(port, state, [this](int ms) { port.notePause(ms); }, [](const std::string&) {}) {
+    EngineRig()
+        : midi(
+              port, state, [this](int ms) { port.notePause(ms); }, [](const std::string&) {}) {
         state.BaseNote = 12;
         state.NoteVelocity = 127;
         state.RecordClock = "0";

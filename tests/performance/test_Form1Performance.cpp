@@ -7,9 +7,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -26,12 +26,13 @@ namespace {
 
 // The status line while keyboard play is on.
 const QString kPlayHint =
-    "To play the musical keys with the computer keyboard, use the top two and bottom two rows of the keyboard.";
+    "To play the musical keys with the computer keyboard, use the top two and bottom two rows of the "
+    "keyboard.";
 
 using Bytes = std::vector<std::uint8_t>;
 
 class Form1PerformanceTest : public ::testing::Test {
-protected:
+  protected:
     Form1PerformanceTest() {
         Form1::Services services;
         services.port = &port;
@@ -60,7 +61,9 @@ protected:
         QTest::keyClick(form.get(), Qt::Key_F4);
         waitUntilStopped(form->findChild<QTimer*>("tmrDebuggerDblClick"));
     }
-    QAbstractButton* key(int k) const { return form->findChild<QAbstractButton*>(QString("touch(%1)").arg(k)); }
+    QAbstractButton* key(int k) const {
+        return form->findChild<QAbstractButton*>(QString("touch(%1)").arg(k));
+    }
     /// A point on key k that no other key covers, in the window's coordinates.
     QPoint onKey(int k) const {
         const bool black = key(k)->height() < 50;

@@ -22,12 +22,13 @@ namespace {
 
 // The status line while keyboard play is on.
 const QString kPlayHint =
-    "To play the musical keys with the computer keyboard, use the top two and bottom two rows of the keyboard.";
+    "To play the musical keys with the computer keyboard, use the top two and bottom two rows of the "
+    "keyboard.";
 
 using Row = MemoryRecordingSheets::Row;
 
 class KeyboardModeTest : public ::testing::Test, public EngineRig {
-protected:
+  protected:
     KeyboardModeTest() {
         window.resize(600, 300);
         cmdKeyboard = new QPushButton("Play using computer keyboard", &window);
@@ -65,7 +66,9 @@ protected:
     bool playOn() const {
         return cmdKeyboard->isChecked() && mnu->isChecked() && status->currentMessage() == kPlayHint;
     }
-    bool playOff() const { return !cmdKeyboard->isChecked() && !mnu->isChecked() && status->currentMessage().isEmpty(); }
+    bool playOff() const {
+        return !cmdKeyboard->isChecked() && !mnu->isChecked() && status->currentMessage().isEmpty();
+    }
 
     int chordCode = -1;
     MemoryRecordingSheets sheets;
@@ -145,8 +148,8 @@ TEST_F(KeyboardModeTest, AHeldKeyWithAutomaticRepeatPlaysOnceAndStopsAtItsReleas
 
 TEST_F(KeyboardModeTest, UnmappedKeysAndKeypadDigitsDoNothing) {
     pressF4();
-    for (int qtKey : {int(Qt::Key_1), int(Qt::Key_5), int(Qt::Key_8), int(Qt::Key_A), int(Qt::Key_F),
-                      int(Qt::Key_K)}) {
+    for (int qtKey :
+         {int(Qt::Key_1), int(Qt::Key_5), int(Qt::Key_8), int(Qt::Key_A), int(Qt::Key_F), int(Qt::Key_K)}) {
         QTest::keyClick(cmdKeyboard, static_cast<Qt::Key>(qtKey));
     }
     QTest::keyClick(cmdKeyboard, Qt::Key_2, Qt::KeypadModifier);

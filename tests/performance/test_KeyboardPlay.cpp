@@ -1,9 +1,9 @@
 // Computer-keyboard play without widgets: the key map, held keys with automatic repeat, the chord
 // type of the latest press, and the start and end times recorded while a recording runs.
 
+#include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>
 
-#include <QtCore/qnamespace.h>
 #include <map>
 #include <set>
 
@@ -47,9 +47,10 @@ INSTANTIATE_TEST_SUITE_P(AllRows, KeyMapTest, ::testing::ValuesIn(mappedKeys()),
                          });
 
 TEST(KeyMap, KeysWhereAPianoHasNoBlackKeyAndOtherKeysPlayNothing) {
-    for (int qtKey : {int(Qt::Key_1), int(Qt::Key_5), int(Qt::Key_8), int(Qt::Key_A), int(Qt::Key_F),
-                      int(Qt::Key_K), int(Qt::Key_Space), int(Qt::Key_F4), int(Qt::Key_Shift),
-                      int(Qt::Key_Exclam), int(Qt::Key_BracketRight), int(Qt::Key_Equal), int(Qt::Key_Return)}) {
+    for (int qtKey :
+         {int(Qt::Key_1), int(Qt::Key_5), int(Qt::Key_8), int(Qt::Key_A), int(Qt::Key_F), int(Qt::Key_K),
+          int(Qt::Key_Space), int(Qt::Key_F4), int(Qt::Key_Shift), int(Qt::Key_Exclam),
+          int(Qt::Key_BracketRight), int(Qt::Key_Equal), int(Qt::Key_Return)}) {
         EXPECT_EQ(keyIndexForKey(qtKey), -1) << qtKey;
     }
 }
@@ -94,7 +95,7 @@ TEST(KeyMap, OnlyTheFourRowsPlayAndTheyReachKeysSeventeenToFiftyTwo) {
 }
 
 class KeyboardPlayTest : public ::testing::Test, public EngineRig {
-protected:
+  protected:
     void press(int qtKey, bool toggleDown = true) { play.KeyDown(qtKey, false, toggleDown); }
     /// An automatic repeat as X delivers it: a release and a press, both marked as repeats.
     void repeat(int qtKey) {
@@ -159,8 +160,8 @@ TEST_F(KeyboardPlayTest, WithPlayOffAPressSendsNothingButTheReleaseStops) {
 
 TEST_F(KeyboardPlayTest, UnmappedKeysAreIgnored) {
     state.Recording = true;
-    for (int qtKey : {int(Qt::Key_1), int(Qt::Key_5), int(Qt::Key_8), int(Qt::Key_A), int(Qt::Key_F),
-                      int(Qt::Key_K)}) {
+    for (int qtKey :
+         {int(Qt::Key_1), int(Qt::Key_5), int(Qt::Key_8), int(Qt::Key_A), int(Qt::Key_F), int(Qt::Key_K)}) {
         EXPECT_FALSE(play.KeyDown(qtKey, false, true));
         EXPECT_FALSE(play.KeyUp(qtKey, false, false, true));
     }
@@ -287,8 +288,8 @@ TEST_F(KeyboardPlayTest, AComputerKeyDuringAGlideLeavesTheGlidesStopToTheGlide) 
     press(Qt::Key_Q);
     EXPECT_EQ(state.LastKey, 17);
     mouse.touch_Leave(24);
-    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(36), noteOn(40), noteOn(31), noteOn(29), noteOff(36), noteOff(40),
-                                          noteOff(31)}));
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(36), noteOn(40), noteOn(31), noteOn(29), noteOff(36),
+                                          noteOff(40), noteOff(31)}));
     EXPECT_EQ(keys.downKeys(), (std::vector<int>{17}));
     release(Qt::Key_Q);
     EXPECT_TRUE(keys.downKeys().empty());

@@ -15,7 +15,7 @@ namespace keyvora {
 namespace {
 
 class OnScreenKeyboardTest : public ::testing::Test {
-protected:
+  protected:
     OnScreenKeyboardTest() {
         window.setFixedSize(800, 520);
         window.show();
@@ -48,9 +48,9 @@ struct KeyLook {
 
 // By pitch class, C to B.
 const KeyLook kLooks[12] = {
-    {"         C", false}, {"C#", true}, {"         D", false}, {"D#", true}, {"         E", false},
-    {"         F", false}, {"F#", true}, {"         G", false}, {"G#", true}, {"         A", false},
-    {"A#", true},          {"         B", false},
+    {"         C", false}, {"C#", true},          {"         D", false}, {"D#", true},
+    {"         E", false}, {"         F", false}, {"F#", true},          {"         G", false},
+    {"G#", true},          {"         A", false}, {"A#", true},          {"         B", false},
 };
 
 TEST_F(OnScreenKeyboardTest, EveryKeyHasItsCaptionColoursAndSize) {

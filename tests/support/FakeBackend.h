@@ -11,7 +11,7 @@ namespace keyvora::test {
 
 /// Devices that keep every message in `sent` (device index, bytes) and can be made to fail.
 class FakeBackend : public OutputBackend {
-public:
+  public:
     explicit FakeBackend(std::vector<std::string> names = {}) : names_(std::move(names)) {}
     ~FakeBackend() override {
         if (lifeLog != nullptr) lifeLog->push_back("backend gone");
@@ -40,9 +40,9 @@ public:
     int closed = 0;
     std::vector<std::string>* lifeLog = nullptr;  ///< notes "closed" and "backend gone", which outlive us
 
-private:
+  private:
     class Connection : public OutputConnection {
-    public:
+      public:
         Connection(FakeBackend& backend, int index) : backend_(backend), index_(index) {}
         ~Connection() override {
             ++backend_.closed;
@@ -55,7 +55,7 @@ private:
         }
         std::string failureDetail() const override { return "fake device refused"; }
 
-    private:
+      private:
         FakeBackend& backend_;
         int index_;
     };

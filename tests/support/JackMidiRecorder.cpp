@@ -22,7 +22,8 @@ JackMidiRecorder::JackMidiRecorder(const std::string& clientName, const std::str
                                static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), nullptr);
     if (client_ == nullptr) return;
     ring_ = jack_ringbuffer_create(kRingSize);
-    jack_port_t* port = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    jack_port_t* port =
+        jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     if (port == nullptr || jack_set_process_callback(client_, &JackMidiRecorder::process, this) != 0) return;
     port_ = port;  // the process callback reads port_ only from here on
     if (jack_activate(client_) != 0) {
@@ -74,7 +75,8 @@ int JackMidiRecorder::process(jack_nframes_t frames, void* self) {
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, i) != 0) continue;
         const auto size = static_cast<std::uint32_t>(event.size);
-        if (jack_ringbuffer_write_space(recorder->ring_) < sizeof size + size) break;  // the test fails on count
+        if (jack_ringbuffer_write_space(recorder->ring_) < sizeof size + size)
+            break;  // the test fails on count
         jack_ringbuffer_write(recorder->ring_, reinterpret_cast<const char*>(&size), sizeof size);
         jack_ringbuffer_write(recorder->ring_, reinterpret_cast<const char*>(event.buffer), size);
     }
@@ -93,7 +95,8 @@ void JackMidiRecorder::drain() {
     }
 }
 
-std::vector<MidiBytes> JackMidiRecorder::waitForMessages(std::size_t count, std::chrono::milliseconds timeout) {
+std::vector<MidiBytes> JackMidiRecorder::waitForMessages(std::size_t count,
+                                                         std::chrono::milliseconds timeout) {
     if (ring_ == nullptr) return received_;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     drain();
@@ -106,9 +109,12 @@ std::vector<MidiBytes> JackMidiRecorder::waitForMessages(std::size_t count, std:
     return received_;
 }
 
-std::string JackMidiRecorder::portName() const { return port_ != nullptr ? jack_port_name(port_) : std::string(); }
+std::string JackMidiRecorder::portName() const {
+    return port_ != nullptr ? jack_port_name(port_) : std::string();
+}
 
-std::vector<std::string> JackMidiRecorder::connections(std::size_t count, std::chrono::milliseconds timeout) const {
+std::vector<std::string> JackMidiRecorder::connections(std::size_t count,
+                                                       std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::vector<std::string> names;
     while (port_ != nullptr) {

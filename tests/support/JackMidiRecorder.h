@@ -16,7 +16,7 @@ using MidiBytes = std::vector<std::uint8_t>;
 
 /// Records what arrives at its input port "<client>:<port>" on the default JACK server.
 class JackMidiRecorder {
-public:
+  public:
     /// Opens the client under exactly this name (a name JACK already knows fails: see ok()) and returns
     /// once JACK lists its port.
     explicit JackMidiRecorder(const std::string& clientName, const std::string& portName = "midi_in");
@@ -39,7 +39,7 @@ public:
     /// Closes the client; when it returns, JACK no longer lists the port.
     void close();
 
-private:
+  private:
     static int process(jack_nframes_t frames, void* self);
     /// Waits until JACK lists the port of that name (listed) or no longer lists it; false on timeout.
     bool waitForListing(const std::string& name, bool listed) const;

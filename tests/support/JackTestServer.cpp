@@ -53,7 +53,8 @@ JackTestServer::~JackTestServer() { stop(); }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     std::vector<std::string> args = {"jackd", "--no-realtime", "--name", name_, "-d", "dummy",
                                      "-r",    "48000",         "-p",     "256"};
@@ -79,7 +80,8 @@ JackTestServer::~JackTestServer() { stop(); }
         }
         std::this_thread::sleep_for(kPoll);
     }
-    return ::testing::AssertionFailure() << "jackd " << name_ << " accepted no client in time:\n" << readLog();
+    return ::testing::AssertionFailure() << "jackd " << name_ << " accepted no client in time:\n"
+                                         << readLog();
 }
 
 void JackTestServer::stop() {

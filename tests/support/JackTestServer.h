@@ -13,7 +13,7 @@ namespace keyvora::test {
 
 /// Starts jackd on demand and stops it when destroyed.
 class JackTestServer {
-public:
+  public:
     JackTestServer();
     ~JackTestServer();
     JackTestServer(const JackTestServer&) = delete;
@@ -25,7 +25,7 @@ public:
     void stop();
     const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string readLog() const;
 
     std::string name_;
