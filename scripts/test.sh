@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets everything up, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test:
 # unit, widget and end-to-end (a JACK server with its dummy driver is started by the tests themselves).
+# The C++ files must follow .clang-format and the build must give no warning.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
+"$root/scripts/check-format.sh"
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYVORA_SANITIZE=ON -DKEYVORA_BENCH=ON
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYVORA_SANITIZE=ON -DKEYVORA_BENCH=ON -DKEYVORA_WERROR=ON
 cmake --build "$build"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
