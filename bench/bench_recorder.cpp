@@ -93,13 +93,3 @@ BENCHMARK(BM_RecordClockRate)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace keyvora
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

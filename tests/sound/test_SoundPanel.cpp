@@ -10,7 +10,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -18,6 +17,7 @@
 #include "sound/ClickLabel.h"
 #include "sound/SoundPanel.h"
 #include "sound/SoundRig.h"
+#include "support/ScrollBarParts.h"
 
 namespace keyvora::test {
 namespace {
@@ -41,17 +41,7 @@ class SoundPanelTest : public keyvora::testing::MainWindowTest {
 
     /// Centre of one part of a slider (an arrow, the thumb) in its own coordinates.
     static QPoint centreOf(QScrollBar* bar, QStyle::SubControl part) {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        option.upsideDown = bar->invertedAppearance();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+        return scrollBarPartCentre(bar, part);
     }
 
     std::vector<std::string> messages() const {

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include "sound/SoundPanel.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackTestServer.h"
+#include "support/ScrollBarParts.h"
 
 namespace keyvora::test {
 namespace {
@@ -24,18 +24,7 @@ namespace {
 using Messages = std::vector<MidiBytes>;
 
 /// Centre of a slider's right arrow, in the slider's coordinates.
-QPoint rightArrow(QScrollBar* bar) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    return bar->style()
-        ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar)
-        .center();
-}
+QPoint rightArrow(QScrollBar* bar) { return scrollBarPartCentre(bar, QStyle::SC_ScrollBarAddLine); }
 
 TEST(SoundJackTest, AnArrowClickAndAPitchReleaseReachTheYamahaPort) {
     JackTestServer server;
