@@ -1,14 +1,41 @@
 #include "performance/OnScreenKeyboard.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "app/Twips.h"
 
 namespace keyvora {
 
 namespace {
+
+/// Sees, for the whole application, the left-button release that went to another widget than the key
+/// first pressed (a menu that opened during the glide) and a window blocked by a modal box: after either,
+/// the keys would never get the glide's release.
+class GlideGuard : public QObject {
+  public:
+    GlideGuard(OnScreenKeyboard& keyboard, const std::array<PianoKey*, OnScreenKeyboard::kKeys>& keys)
+        : QObject(&keyboard), keyboard_(keyboard), keys_(keys) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) {
+            keyboard_.abandonGlide();
+        } else if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType() &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                   std::find(keys_.begin(), keys_.end(), watched) == keys_.end()) {
+            keyboard_.abandonGlide();
+        }
+        return false;
+    }
+
+  private:
+    OnScreenKeyboard& keyboard_;
+    const std::array<PianoKey*, OnScreenKeyboard::kKeys>& keys_;
+};
 
 constexpr bool isBlackClass(int pitchClass) {
     return pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10;
@@ -139,8 +166,11 @@ bool OnScreenKeyboard::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (mouse->button() == Qt::LeftButton && !gliding_) {
+            if (mouse->button() == Qt::LeftButton) {
+                abandonGlide();  // a glide whose release never came
                 gliding_ = true;
+                if (glideGuard_ == nullptr) glideGuard_ = new GlideGuard(*this, touch_);
+                qApp->installEventFilter(glideGuard_);
                 glideKey_ = -1;
                 glideTo(under);
             }
@@ -152,6 +182,7 @@ bool OnScreenKeyboard::eventFilter(QObject* watched, QEvent* event) {
             if (gliding_ && mouse->button() == Qt::LeftButton) {
                 glideTo(under);
                 gliding_ = false;
+                qApp->removeEventFilter(glideGuard_);
                 const int last = glideKey_;
                 glideKey_ = -1;
                 if (last >= 0) emit keyDropped(last);
@@ -162,6 +193,13 @@ bool OnScreenKeyboard::eventFilter(QObject* watched, QEvent* event) {
     }
     // The keys get no mouse event of their own, so a click never toggles them.
     return true;
+}
+
+void OnScreenKeyboard::abandonGlide() {
+    if (!gliding_) return;
+    gliding_ = false;
+    qApp->removeEventFilter(glideGuard_);
+    glideTo(-1);
 }
 
 void OnScreenKeyboard::glideTo(int key) {

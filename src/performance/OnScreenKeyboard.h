@@ -53,6 +53,10 @@ class OnScreenKeyboard : public QObject, public KeyDisplay {
     /// Index of the key drawn on top at `pos` (in the parent's coordinates), or -1 where no key is.
     int keyAt(QPoint pos) const;
 
+    /// Ends a glide whose button release the keys will never get (a menu or a modal box took the mouse):
+    /// the key under the pointer is left, as when the button is released away from the keys.
+    void abandonGlide();
+
   signals:
     /// The glide enters key `key`.
     void keyEntered(int key);
@@ -69,6 +73,8 @@ class OnScreenKeyboard : public QObject, public KeyDisplay {
     void glideTo(int key);
 
     std::array<PianoKey*, kKeys> touch_{};
+    /// Ends a glide whose release went elsewhere: watches the whole application while a glide runs.
+    QObject* glideGuard_ = nullptr;
     bool gliding_ = false;
     int glideKey_ = -1;  ///< key under the pointer during a glide, -1 for none
 };

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/Form1.h"
 #include "support/RecordingPort.h"
@@ -227,6 +228,43 @@ TEST_F(Form1PerformanceTest, AHeldKeyStopsWhenTheWindowLosesTheKeyboard) {
             QApplication::sendEvent(cmdKeyboard, &release);
         }
         EXPECT_EQ(sent().size(), 2u);
+    }
+}
+
+// A mouse note held while a menu or a modal box takes the mouse: the release goes there, not to the key,
+// so the note stops when the mouse is taken, once; the next click on the keyboard plays as usual.
+TEST_F(Form1PerformanceTest, AMouseNoteStopsWhenAMenuOrABoxTakesTheMouse) {
+    const std::vector<std::pair<const char*, std::function<void()>>> takers = {
+        {"a menu opens and gets the release",
+         [&] {
+             QMenu* menu = form->menu().mnuMode;
+             menu->popup(form->mapToGlobal(QPoint(10, 10)));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+             QTest::mouseRelease(menu, Qt::LeftButton, {}, QPoint(2, 2));
+             menu->close();
+         }},
+        {"a modal box opens",
+         [&] {
+             QDialog box(form.get());
+             box.setModal(true);
+             box.show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+             box.close();
+         }},
+    };
+    for (const auto& [what, takeTheMouse] : takers) {
+        SCOPED_TRACE(what);
+        port.clear();
+        QTest::mousePress(form.get(), Qt::LeftButton, {}, onKey(0));
+        takeTheMouse();
+        EXPECT_EQ(sent(), (std::vector<Bytes>{{0x90, 0x0C, 0x7F}, {0x80, 0x0C, 0x00}}));
+        EXPECT_FALSE(key(0)->isChecked());
+
+        port.clear();
+        QTest::mousePress(form.get(), Qt::LeftButton, {}, onKey(2));
+        EXPECT_EQ(sent(), (std::vector<Bytes>{{0x90, 0x0E, 0x7F}}));
+        QTest::mouseRelease(form.get(), Qt::LeftButton, {}, onKey(2));
+        EXPECT_EQ(sent(), (std::vector<Bytes>{{0x90, 0x0E, 0x7F}, {0x80, 0x0E, 0x00}}));
     }
 }
 
