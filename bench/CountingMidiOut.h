@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "midi/MidiOutPort.h"
+#include "core/midi/MidiOutPort.h"
 
 namespace keyvora {
 

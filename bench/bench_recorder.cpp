@@ -12,9 +12,9 @@
 
 #include "CountingMidiOut.h"
 #include "app/Form1.h"
-#include "recorder/KyvFile.h"
-#include "recorder/NumberText.h"
-#include "recorder/RecorderPanel.h"
+#include "core/recorder/KyvFile.h"
+#include "core/recorder/NumberText.h"
+#include "ui/recorder/RecorderPanel.h"
 
 namespace keyvora {
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "midi/SynthOut.h"
+#include "backends/synth/SynthOut.h"
 
 namespace keyvora {
 namespace {

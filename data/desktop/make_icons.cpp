@@ -7,7 +7,7 @@
 #include <QSvgGenerator>
 #include <cstdio>
 
-#include "app/IconPainting.h"
+#include "ui/look/IconPainting.h"
 
 namespace {
 

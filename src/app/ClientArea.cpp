@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "app/Pictures.h"
+#include "ui/look/Pictures.h"
 
 namespace keyvora {
 

@@ -12,20 +12,20 @@
 #include <unordered_set>
 
 #include "app/ClientArea.h"
-#include "app/Controls.h"
-#include "app/Pictures.h"
-#include "app/Theme.h"
-#include "app/Twips.h"
 #include "app/ViewModes.h"
-#include "midi/ChannelSelection.h"
-#include "midi/DeviceSelection.h"
-#include "performance/ChordList.h"
-#include "performance/OnScreenKeyboard.h"
-#include "recorder/RecorderPanel.h"
-#include "sound/ClickLabel.h"
-#include "sound/SoundControlAccess.h"
-#include "sound/SoundPanel.h"
-#include "voices/VoiceBrowserPanel.h"
+#include "core/layout/Twips.h"
+#include "core/options/ChannelSelection.h"
+#include "core/options/DeviceSelection.h"
+#include "core/performance/ChordList.h"
+#include "core/sound/SoundModel.h"
+#include "ui/controls/ClickLabel.h"
+#include "ui/controls/Controls.h"
+#include "ui/look/Pictures.h"
+#include "ui/look/Theme.h"
+#include "ui/performance/OnScreenKeyboard.h"
+#include "ui/recorder/RecorderPanel.h"
+#include "ui/sound/SoundPanel.h"
+#include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora {
 
@@ -54,7 +54,7 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
             if (index >= 0 && index < static_cast<int>(menu_.Device.size()))
                 Device(index)->setChecked(checked);
         },
-        [this] { ResetOptions(); }, [this] { StopAllNotes(); });
+        [this] { runResetOptions(); }, [this] { StopAllNotes(); });
     // The port reports from one of its own threads; the window looks at it on its own thread.
     services_.port->setLossListener(
         [this] { QMetaObject::invokeMethod(this, &Form1::outputLost, Qt::QueuedConnection); });
@@ -84,7 +84,14 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
     viewModes_->placeAtLoad();
 }
 
-Form1::~Form1() { services_.port->setLossListener({}); }
+Form1::~Form1() {
+    services_.port->setLossListener({});
+    // Widgets go with their Qt parent, everything else with its owner, members in reverse order. Two
+    // rules follow: keyboard play filters the application's events, so it goes before the controls it
+    // watches; and the panels go (with the client area) before the models they show.
+    keyboardMode_.reset();
+    delete takeCentralWidget();
+}
 
 void Form1::outputLost() {
     if (!services_.port->lost(state_.MidiOutHandle)) return;
@@ -136,7 +143,8 @@ void Form1::buildControls() {
 
     // The switches and effect lists hand the focus to the chord list when it is enabled, otherwise to the
     // window, so that the computer keys keep playing.
-    sound_ = new SoundPanel(client_, *midi_, state_, [this] { handBackFocus(); });
+    soundModel_ = std::make_unique<SoundModel>(*midi_, state_, static_cast<FocusHandBack&>(*this));
+    sound_ = new SoundPanel(client_, *soundModel_);
 
     chord_ = new QListWidget(client_);
     chord_->setObjectName("chord");

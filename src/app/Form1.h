@@ -9,16 +9,16 @@
 #include <memory>
 
 #include "app/MainMenu.h"
-#include "app/WebLinks.h"
-#include "midi/ResetOptions.h"
-#include "midi/SharedState.h"
-#include "midi/modAPIMidi.h"
-#include "performance/KeyboardMode.h"
-#include "performance/KeyboardPlay.h"
-#include "performance/MousePlay.h"
-#include "performance/NoteEngine.h"
-#include "performance/RecordingHooks.h"
-#include "recorder/RecorderPanel.h"
+#include "core/midi/SharedState.h"
+#include "core/midi/modAPIMidi.h"
+#include "core/options/ResetOptions.h"
+#include "core/performance/KeyboardPlay.h"
+#include "core/performance/MousePlay.h"
+#include "core/performance/NoteEngine.h"
+#include "core/performance/RecordingHooks.h"
+#include "core/system/WebLinks.h"
+#include "ui/performance/KeyboardMode.h"
+#include "ui/recorder/RecorderPanel.h"
 
 class QAction;
 class QLabel;
@@ -35,7 +35,7 @@ class DeviceSelection;
 class OnScreenKeyboard;
 class PresetTunePanel;
 class RecorderPanel;
-class SoundControlAccess;
+class SoundModel;
 class SoundPanel;
 class ViewModes;
 class VoiceBrowser;
@@ -87,6 +87,8 @@ class Form1 : public QMainWindow, private ResetWindow {
     QPushButton* cmdKeyboard() const { return cmdKeyboard_; }
     OnScreenKeyboard* keyboard() const { return keyboard_; }
     SoundPanel& sound() const { return *sound_; }
+    /// Every value of the sound controls; other subsystems read and set it, never the panel.
+    SoundModel& soundModel() const { return *soundModel_; }
     VoiceBrowserPanel& voices() const { return *voices_; }
     RecorderPanel& recorder() const { return *recorder_; }
     QPushButton* Preset() const { return preset_; }
@@ -101,7 +103,7 @@ class Form1 : public QMainWindow, private ResetWindow {
     ViewModes& viewModes() const { return *viewModes_; }
 
     /// Reset Options: the tone generator and every sound control back to defaults.
-    void ResetOptions();
+    void runResetOptions();
     /// Focus to the chord list when it is enabled, otherwise to the window itself.
     void handBackFocus() override;
     /// The keyboard focus to the window itself.
@@ -135,6 +137,7 @@ class Form1 : public QMainWindow, private ResetWindow {
     SharedState state_;
     std::unique_ptr<modAPIMidi> midi_;
     std::unique_ptr<DeviceSelection> deviceSelection_;
+    std::unique_ptr<SoundModel> soundModel_;
 
     ClientArea* client_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
@@ -171,10 +174,9 @@ class Form1 : public QMainWindow, private ResetWindow {
     /// preset tune, and connects them to their controls and menu items.
     void connectOptions();
 
-    std::unique_ptr<SoundControlAccess> soundAccess_;
     VoiceBrowser* voiceBrowser_ = nullptr;
     std::unique_ptr<ChannelSelection> channelSelection_;
-    std::unique_ptr<keyvora::ResetOptions> resetOptions_;
+    std::unique_ptr<ResetOptions> resetOptions_;
     PresetTunePanel* presetTune_ = nullptr;
 };
 

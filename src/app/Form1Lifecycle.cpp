@@ -6,8 +6,8 @@
 #include <QStatusBar>
 
 #include "app/Form1.h"
-#include "midi/DeviceSelection.h"
-#include "voices/modResFile.h"
+#include "core/options/DeviceSelection.h"
+#include "core/voices/modResFile.h"
 
 namespace keyvora {
 

@@ -8,13 +8,12 @@
 #include <QRadioButton>
 
 #include "app/Form1.h"
-#include "midi/ChannelSelection.h"
-#include "midi/DeviceSelection.h"
-#include "midi/ResetOptions.h"
-#include "sound/SoundPanelAccess.h"
-#include "tune/PresetTunePanel.h"
-#include "voices/VoiceBrowser.h"
-#include "voices/VoiceBrowserPanel.h"
+#include "core/options/ChannelSelection.h"
+#include "core/options/DeviceSelection.h"
+#include "core/options/ResetOptions.h"
+#include "ui/tune/PresetTunePanel.h"
+#include "ui/voices/VoiceBrowser.h"
+#include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora {
 
@@ -40,30 +39,28 @@ void Form1::focusWindow() {
     setFocus();
 }
 
-void Form1::ResetOptions() { resetOptions_->run(); }
+void Form1::runResetOptions() { resetOptions_->run(); }
 
 void Form1::connectOptions() {
-    soundAccess_ = std::make_unique<SoundPanelAccess>(*sound_);
-
     VoiceBrowser::Hooks voiceHooks;
     voiceHooks.messageBox = services_.messageBox;
     voiceHooks.selectSingleNote = [this] { chord_->setCurrentRow(0); };
     voiceHooks.setChordListEnabled = [this](bool enabled) { chord_->setEnabled(enabled); };
     voiceHooks.presetDown = [this] { return preset_->isChecked(); };
     voiceHooks.handBackFocus = [this] { handBackFocus(); };
-    voiceBrowser_ = new VoiceBrowser(*voices_, state_, *midi_, *soundAccess_, services_.dataFolder,
+    voiceBrowser_ = new VoiceBrowser(*voices_, state_, *midi_, *soundModel_, services_.dataFolder,
                                      std::move(voiceHooks), this);
 
     ChannelSelection::Hooks channelHooks;
     channelHooks.checkChannel = [this](int channel, bool checked) { Chn(channel)->setChecked(checked); };
     channelHooks.checkBase = [this](int note, bool checked) { Base(note)->setChecked(checked); };
     channelHooks.vlSelected = [this] { return voiceBrowser_->selectedList() == kVlList; };
-    channelHooks.resetOptions = [this] { ResetOptions(); };
+    channelHooks.resetOptions = [this] { runResetOptions(); };
     channelHooks.messageBox = services_.messageBox;
     channelSelection_ = std::make_unique<ChannelSelection>(state_, std::move(channelHooks));
 
-    resetOptions_ = std::make_unique<keyvora::ResetOptions>(state_, *midi_, *soundAccess_, *voiceBrowser_,
-                                                            static_cast<ResetWindow&>(*this));
+    resetOptions_ = std::make_unique<ResetOptions>(state_, *midi_, *soundModel_, *voiceBrowser_,
+                                                   static_cast<ResetWindow&>(*this));
 
     // A checkable item toggles itself before its handler runs; the handlers set the marks themselves.
     const auto untoggle = [](QAction* item) { item->setChecked(!item->isChecked()); };
@@ -79,7 +76,7 @@ void Form1::connectOptions() {
             channelSelection_->Base_Click(note);
         });
     }
-    connect(menu_.Panic, &QAction::triggered, this, [this] { ResetOptions(); });
+    connect(menu_.Panic, &QAction::triggered, this, [this] { runResetOptions(); });
 
     PresetTunePanel::Controls tuneControls;
     tuneControls.Preset = preset_;

@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "app/Form1.h"
-#include "performance/ChordTable.h"
-#include "performance/OnScreenKeyboard.h"
-#include "recorder/RecorderPanel.h"
+#include "core/performance/ChordTable.h"
+#include "ui/performance/OnScreenKeyboard.h"
+#include "ui/recorder/RecorderPanel.h"
 
 namespace keyvora {
 

@@ -6,9 +6,10 @@
 #include <QMenuBar>
 
 #include "app/Form1.h"
-#include "app/WebLinks.h"
 #include "app/frmAbout.h"
-#include "midi/DeviceSelection.h"
+#include "core/midi/Controllers.h"
+#include "core/options/DeviceSelection.h"
+#include "core/system/WebLinks.h"
 
 namespace keyvora {
 
@@ -91,7 +92,7 @@ MainMenu buildMainMenu(QMenuBar* bar) {
 
     m.Sel_Channel = addMenu(bar, "Sel_Channel", "Channel");
     for (int channel = 0; channel < static_cast<int>(m.Chn.size()); ++channel) {
-        const QString caption = channel == 9 ? QString("10 (Drum)") : QString::number(channel + 1);
+        const QString caption = channel == kDrumChannel ? QString("10 (Drum)") : QString::number(channel + 1);
         m.Chn[static_cast<std::size_t>(channel)] =
             addCheckItem(m.Sel_Channel, QString("Chn(%1)").arg(channel), caption, channel == 0);
     }

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "app/MainMenu.h"
-#include "performance/OnScreenKeyboard.h"
+#include "ui/performance/OnScreenKeyboard.h"
 
 namespace keyvora {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Twips.h"
+#include "core/layout/Twips.h"
 
 class QAction;
 class QWidget;

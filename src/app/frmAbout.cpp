@@ -6,11 +6,11 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/Controls.h"
 #include "app/Form1.h"
-#include "app/Pictures.h"
-#include "app/Theme.h"
-#include "app/Twips.h"
+#include "core/layout/Twips.h"
+#include "ui/controls/Controls.h"
+#include "ui/look/Pictures.h"
+#include "ui/look/Theme.h"
 
 namespace keyvora {
 

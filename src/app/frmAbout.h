@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "app/SysInfo.h"
+#include "core/system/SysInfo.h"
 
 class QLabel;
 class QPushButton;

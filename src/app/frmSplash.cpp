@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/Pictures.h"
-#include "app/Twips.h"
+#include "core/layout/Twips.h"
+#include "ui/look/Pictures.h"
 
 namespace keyvora {
 

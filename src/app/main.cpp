@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "app/Form1.h"
-#include "app/Pictures.h"
-#include "app/SingleInstance.h"
 #include "app/Startup.h"
-#include "midi/SystemPortFactory.h"
-#include "voices/modResFile.h"
+#include "backends/ports/SystemPortFactory.h"
+#include "core/system/SingleInstance.h"
+#include "core/voices/modResFile.h"
+#include "ui/look/Pictures.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -10,11 +10,11 @@
 #include <QTest>
 
 #include "app/Form1.h"
-#include "midi/SystemPortFactory.h"
-#include "performance/NoteEngine.h"
-#include "performance/OnScreenKeyboard.h"
+#include "backends/ports/SystemPortFactory.h"
+#include "core/performance/NoteEngine.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackTestServer.h"
+#include "ui/performance/OnScreenKeyboard.h"
 
 namespace keyvora {
 namespace {

@@ -13,9 +13,9 @@
 #include <QTreeWidget>
 
 #include "MainWindowFixture.h"
-#include "sound/SoundPanel.h"
 #include "support/ModalDialog.h"
-#include "voices/VoiceBrowserPanel.h"
+#include "ui/sound/SoundPanel.h"
+#include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora {
 namespace {

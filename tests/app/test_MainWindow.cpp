@@ -17,14 +17,14 @@
 
 #include "MainWindowFixture.h"
 #include "app/ClientArea.h"
-#include "app/Pictures.h"
-#include "app/Twips.h"
 #include "app/ViewModes.h"
-#include "performance/OnScreenKeyboard.h"
-#include "recorder/RecorderPanel.h"
-#include "sound/ClickLabel.h"
-#include "sound/SoundPanel.h"
-#include "voices/VoiceBrowserPanel.h"
+#include "core/layout/Twips.h"
+#include "ui/controls/ClickLabel.h"
+#include "ui/look/Pictures.h"
+#include "ui/performance/OnScreenKeyboard.h"
+#include "ui/recorder/RecorderPanel.h"
+#include "ui/sound/SoundPanel.h"
+#include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora {
 namespace {

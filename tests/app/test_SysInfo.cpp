@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "app/SysInfo.h"
-#include "app/WebLinks.h"
+#include "core/system/SysInfo.h"
+#include "core/system/WebLinks.h"
 #include "support/ParamNames.h"
 
 namespace keyvora {

@@ -10,12 +10,12 @@
 
 #include "MainWindowFixture.h"
 #include "app/ClientArea.h"
-#include "app/Twips.h"
 #include "app/ViewModes.h"
-#include "performance/OnScreenKeyboard.h"
-#include "recorder/RecorderPanel.h"
-#include "sound/SoundPanel.h"
-#include "voices/VoiceBrowserPanel.h"
+#include "core/layout/Twips.h"
+#include "ui/performance/OnScreenKeyboard.h"
+#include "ui/recorder/RecorderPanel.h"
+#include "ui/sound/SoundPanel.h"
+#include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora {
 namespace {

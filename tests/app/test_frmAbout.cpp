@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/Twips.h"
 #include "app/frmAbout.h"
+#include "core/layout/Twips.h"
 
 namespace keyvora {
 namespace {

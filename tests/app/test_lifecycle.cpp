@@ -13,10 +13,10 @@
 #include <QTimer>
 
 #include "app/Form1.h"
-#include "app/SingleInstance.h"
 #include "app/frmSplash.h"
+#include "core/system/SingleInstance.h"
+#include "core/voices/modResFile.h"
 #include "support/RecordingPort.h"
-#include "voices/modResFile.h"
 
 namespace keyvora {
 namespace {

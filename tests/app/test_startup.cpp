@@ -13,10 +13,10 @@
 
 #include "app/Form1.h"
 #include "app/Startup.h"
-#include "midi/JackProbe.h"
-#include "midi/RtMidiOut.h"
-#include "midi/SynthOut.h"
-#include "midi/SystemMidiOut.h"
+#include "backends/jack/JackProbe.h"
+#include "backends/rtmidi/RtMidiOut.h"
+#include "backends/synth/SynthOut.h"
+#include "core/midi/SystemMidiOut.h"
 
 namespace keyvora {
 namespace {

@@ -12,8 +12,8 @@
 #include <QXmlStreamReader>
 #include <cstdlib>
 
-#include "app/IconPainting.h"
 #include "install/InstalledTree.h"
+#include "ui/look/IconPainting.h"
 
 namespace keyvora {
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "midi/RtMidiOut.h"
-#include "midi/SynthOut.h"
+#include "backends/rtmidi/RtMidiOut.h"
+#include "backends/synth/SynthOut.h"
 
 namespace keyvora {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "midi/DeviceSelection.h"
+#include "core/options/DeviceSelection.h"
 #include "support/ParamNames.h"
 #include "support/RecordingPort.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "midi/modAPIMidi.h"
+#include "core/midi/modAPIMidi.h"
 #include "support/RecordingPort.h"
 
 namespace keyvora {

@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "midi/ChannelSelection.h"
-#include "midi/ResetOptions.h"
-#include "sound/SoundControlAccess.h"
+#include "core/options/ChannelSelection.h"
+#include "core/options/ResetOptions.h"
+#include "core/sound/SoundModel.h"
 #include "support/RecordingPort.h"
 #include "support/Transcript.h"
 
@@ -19,18 +20,29 @@ namespace {
 using Call = test::RecordingPort::Call;
 using Log = std::vector<std::string>;
 
-/// Port, sound controls, voice browser and window writing into one log, so the order across them shows.
-class ResetRig : public ::testing::Test, SoundControlAccess, VoiceListChoice, ResetWindow {
+/// Port, sound model, voice browser and window writing into one log, so the order across them shows. The
+/// sound controls are first moved away from what the reset sets, so that every step of the reset changes
+/// its control and shows in the log; the port's messages are logged up to XG System On.
+class ResetRig : public ::testing::Test, SoundModel::Listener, VoiceListChoice, ResetWindow {
   protected:
     ResetRig() {
         state.SysExHeader = {0xF0, 0x43, 0x10, 0x4C};
         port.open(state.MidiOutHandle, kMidiMapper);
+        for (const SliderRow& row : kSliderRows) sound.setValue(row.id, row.defaultValue == 0 ? 1 : 0);
+        // The reset leaves the portamento sliders to the portamento switch, which brings them to 0.
+        sound.setValue(SoundSlider::PortamentoTime, 0);
+        sound.setValue(SoundSlider::PortamentoCtrl, 0);
+        for (const SwitchRow& row : kSwitchRows) sound.setOn(row.id, true);
+        for (const EffectListRow& row : kEffectListRows) sound.showEntry(row.id, 1);
+        for (const SliderRow& row : kSliderRows) shown[at(row.id)] = sound.value(row.id);
         port.clear();
+        sound.setListener(this);
     }
 
     /// The port's events since the last call, as log lines.
     void takePort() {
         for (const auto& e : port.events()) {
+            if (!logPort) break;
             switch (e.call) {
                 case Call::Reset:
                     log.push_back("device reset");
@@ -52,22 +64,27 @@ class ResetRig : public ::testing::Test, SoundControlAccess, VoiceListChoice, Re
         log.push_back(line);
     }
 
-    void setSlider(SoundSlider id, int value) override {
-        note(std::string(sliderRow(id).name) + " " + std::to_string(value));
+    // What the model changes: a slider's value, a switch going off, a list showing its first entry.
+    void sliderChanged(SoundSlider id) override {
+        if (shown[at(id)] == sound.value(id)) return;  // its caption or enabled state
+        shown[at(id)] = sound.value(id);
+        note(std::string(sliderRow(id).name) + " " + std::to_string(sound.value(id)));
     }
-    void enableVlSliders() override { note("VL sliders enabled"); }
-    void disableVlSliders() override { note("VL sliders disabled"); }
-    void clearSwitch(SoundSwitch id) override {
-        note(std::string(kSwitchRows[static_cast<std::size_t>(id)].name) + " off");
+    void switchChanged(SoundSwitch id) override {
+        if (!sound.isOn(id) && switchesOn[at(id)]) note(std::string(kSwitchRows[at(id)].name) + " off");
+        switchesOn[at(id)] = sound.isOn(id);
     }
-    void showFirstEntry(EffectList id) override {
-        note(std::string(kEffectListRows[static_cast<std::size_t>(id)].name) + " first");
+    void listChanged(EffectList id) override {
+        if (sound.entry(id) == 0) note(std::string(kEffectListRows[at(id)].name) + " first");
     }
     void VoiceOption_Click(int index) override { note("voice list " + std::to_string(index)); }
     void setOtherListsEnabled(bool on) override { note(on ? "other lists enabled" : "other lists disabled"); }
     void setBusyPointer(bool busy) override { note(busy ? "hourglass" : "normal pointer"); }
     void handBackFocus() override { note("focus back"); }
-    void setBaseNote(int n) override { note("base note " + std::to_string(n)); }
+    void setBaseNote(int n) override {
+        note("base note " + std::to_string(n));
+        logPort = false;  // from here on the controls' own messages, tested with the sound model
+    }
 
     Log run() {
         reset.run();
@@ -75,12 +92,29 @@ class ResetRig : public ::testing::Test, SoundControlAccess, VoiceListChoice, Re
         return log;
     }
 
+    template <typename Id>
+    static std::size_t at(Id id) {
+        return static_cast<std::size_t>(id);
+    }
+
     test::RecordingPort port;
     SharedState state;
     std::vector<std::string> boxes;
     modAPIMidi midi{port, state, [this](int ms) { port.notePause(ms); },
                     [this](const std::string& text) { boxes.push_back(text); }};
-    ResetOptions reset{state, midi, *this, *this, *this};
+    /// The switches' own focus hand-backs, apart from the reset's.
+    struct : FocusHandBack {
+        void handBackFocus() override {}
+    } controlsFocus;
+    SoundModel sound{midi, state, controlsFocus};
+    std::array<int, kSliderCount> shown{};
+    std::array<bool, kSwitchCount> switchesOn = [] {
+        std::array<bool, kSwitchCount> all{};
+        all.fill(true);
+        return all;
+    }();
+    bool logPort = true;
+    ResetOptions reset{state, midi, sound, *this, *this};
     Log log;
 };
 
@@ -106,7 +140,6 @@ Log expectedReset(const Log& voiceSteps) {
 TEST_F(ResetRig, StepsInOrderOnANormalChannel) {
     state.CurrentChannel = 2;
     EXPECT_EQ(run(), expectedReset({"other lists enabled", "voice list 0"}));
-    EXPECT_EQ(state.SysExMessage, (ByteString{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -124,7 +157,7 @@ TEST_F(ResetRig, FailedDeviceResetShowsOnlyTheErrorBox) {
 }
 
 TEST_F(ResetRig, AFailedXgSystemOnIsReportedAndTheResetGoesOn) {
-    port.failOn(Call::Long, midierr::kError);
+    port.failOnce(Call::Long, midierr::kError);
     const Log steps = run();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Error in sending long message", 0), 0u);

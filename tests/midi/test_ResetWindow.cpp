@@ -16,13 +16,12 @@
 #include <QTreeWidget>
 
 #include "app/MainWindowFixture.h"
-#include "performance/OnScreenKeyboard.h"
-#include "sound/SoundControlAccess.h"
-#include "sound/SoundPanel.h"
 #include "support/Transcript.h"
-#include "tune/PresetTunePanel.h"
-#include "voices/VoiceBrowser.h"
-#include "voices/VoiceBrowserPanel.h"
+#include "ui/performance/OnScreenKeyboard.h"
+#include "ui/sound/SoundPanel.h"
+#include "ui/tune/PresetTunePanel.h"
+#include "ui/voices/VoiceBrowser.h"
+#include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora::test {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "midi/DeviceSelection.h"
-#include "midi/SystemPortFactory.h"
-#include "midi/modAPIMidi.h"
+#include "backends/ports/SystemPortFactory.h"
+#include "core/midi/modAPIMidi.h"
+#include "core/options/DeviceSelection.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackTestServer.h"
 

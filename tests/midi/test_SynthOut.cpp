@@ -7,10 +7,10 @@
 #include <fstream>
 #include <numbers>
 
+#include "backends/synth/SynthOut.h"
+#include "core/midi/SystemMidiOut.h"
+#include "core/midi/modAPIMidi.h"
 #include "midi/AudioMeasure.h"
-#include "midi/SynthOut.h"
-#include "midi/SystemMidiOut.h"
-#include "midi/modAPIMidi.h"
 #include "support/FakeBackend.h"
 
 namespace keyvora {

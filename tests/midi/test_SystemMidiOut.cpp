@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "midi/SystemMidiOut.h"
-#include "midi/modAPIMidi.h"
+#include "core/midi/SystemMidiOut.h"
+#include "core/midi/modAPIMidi.h"
 #include "support/FakeBackend.h"
 
 namespace keyvora {

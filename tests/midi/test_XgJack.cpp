@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "backends/synth/SynthOut.h"
 #include "midi/AudioMeasure.h"
-#include "midi/SynthOut.h"
 #include "support/JackAudioRecorder.h"
 #include "support/JackTestServer.h"
 

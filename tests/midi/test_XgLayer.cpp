@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "midi/PeakLimiter.h"
-#include "midi/XgLayer.h"
+#include "core/synth/PeakLimiter.h"
+#include "core/synth/XgLayer.h"
 
 namespace keyvora {
 namespace {

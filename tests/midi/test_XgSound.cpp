@@ -11,9 +11,9 @@
 #include <numbers>
 #include <vector>
 
+#include "backends/synth/SynthOut.h"
+#include "core/voices/VoiceList.h"
 #include "midi/AudioMeasure.h"
-#include "midi/SynthOut.h"
-#include "voices/VoiceList.h"
 
 namespace keyvora {
 namespace {

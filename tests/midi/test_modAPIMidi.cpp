@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "midi/modAPIMidi.h"
+#include "core/midi/modAPIMidi.h"
 #include "support/ParamNames.h"
 #include "support/RecordingPort.h"
 

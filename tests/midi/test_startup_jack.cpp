@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "app/Form1.h"
-#include "midi/SystemPortFactory.h"
+#include "backends/ports/SystemPortFactory.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackPorts.h"
 #include "support/JackTestServer.h"

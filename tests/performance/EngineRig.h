@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "midi/modAPIMidi.h"
+#include "core/midi/modAPIMidi.h"
+#include "core/performance/NoteEngine.h"
 #include "performance/MemorySheets.h"
-#include "performance/NoteEngine.h"
 #include "support/RecordingPort.h"
 
 namespace keyvora::test {

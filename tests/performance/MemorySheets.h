@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "performance/RecordingHooks.h"
+#include "core/performance/RecordingHooks.h"
 
 namespace keyvora {
 

@@ -15,7 +15,7 @@
 
 #include "app/MainMenu.h"
 #include "performance/EngineRig.h"
-#include "performance/KeyboardMode.h"
+#include "ui/performance/KeyboardMode.h"
 
 namespace keyvora::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <map>
 #include <set>
 
+#include "core/performance/KeyMap.h"
+#include "core/performance/KeyboardPlay.h"
+#include "core/performance/MousePlay.h"
 #include "performance/EngineRig.h"
-#include "performance/KeyMap.h"
-#include "performance/KeyboardPlay.h"
-#include "performance/MousePlay.h"
 
 namespace keyvora::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "performance/OnScreenKeyboard.h"
+#include "ui/performance/OnScreenKeyboard.h"
 
 namespace keyvora {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "recorder/Recorder.h"
+#include "core/recorder/Recorder.h"
 
 namespace keyvora::test {
 

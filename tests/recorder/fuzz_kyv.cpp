@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "recorder/KyvFile.h"
-#include "recorder/NumberText.h"
-#include "recorder/RecorderSheets.h"
+#include "core/recorder/KyvFile.h"
+#include "core/recorder/NumberText.h"
+#include "core/recorder/RecorderSheets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace keyvora;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recorder/KyvFile.h"
+#include "core/recorder/KyvFile.h"
 
 namespace keyvora {
 namespace {

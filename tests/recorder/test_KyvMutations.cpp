@@ -9,10 +9,10 @@
 #include <random>
 
 #include "FakeRecorderUi.h"
-#include "performance/ChordTable.h"
+#include "core/performance/ChordTable.h"
+#include "core/recorder/KyvFile.h"
+#include "core/recorder/Recorder.h"
 #include "performance/EngineRig.h"
-#include "recorder/KyvFile.h"
-#include "recorder/Recorder.h"
 
 namespace keyvora::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "recorder/NumberText.h"
-#include "recorder/RecordClock.h"
+#include "core/recorder/NumberText.h"
+#include "core/recorder/RecordClock.h"
 
 namespace keyvora {
 namespace {

@@ -10,11 +10,11 @@
 #include <functional>
 
 #include "FakeRecorderUi.h"
-#include "performance/ChordTable.h"
+#include "core/performance/ChordTable.h"
+#include "core/performance/KeyboardPlay.h"
+#include "core/recorder/KyvFile.h"
+#include "core/recorder/Recorder.h"
 #include "performance/EngineRig.h"
-#include "performance/KeyboardPlay.h"
-#include "recorder/KyvFile.h"
-#include "recorder/Recorder.h"
 
 namespace keyvora::test {
 namespace {

@@ -17,7 +17,7 @@
 #include <QTreeView>
 
 #include "app/MainWindowFixture.h"
-#include "recorder/RecorderPanel.h"
+#include "ui/recorder/RecorderPanel.h"
 
 namespace keyvora::testing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <numeric>
 
-#include "recorder/RecorderSheets.h"
-#include "recorder/Sorting.h"
+#include "core/recorder/RecorderSheets.h"
+#include "core/recorder/Sorting.h"
 
 namespace keyvora {
 namespace {

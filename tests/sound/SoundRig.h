@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "midi/modAPIMidi.h"
-#include "sound/SoundParameters.h"
+#include "core/midi/modAPIMidi.h"
+#include "core/sound/SoundParameters.h"
 #include "support/RecordingPort.h"
 
 namespace keyvora::test {
 
 /// The sound controls without widgets.
-class FakeSoundControls : public SoundControlsView {
+class FakeSoundControls : public SoundValues {
   public:
     FakeSoundControls() {
         for (const SliderRow& row : kSliderRows) {
@@ -43,7 +43,7 @@ class FakeSoundControls : public SoundControlsView {
     bool isChecked(SoundSwitch id) const override { return checked[at(id)]; }
     void setCaption(SoundSwitch id, const std::string& caption) override { switchCaptions[at(id)] = caption; }
     int selectedItem(EffectList id) const override { return selected[at(id)]; }
-    void handFocusBack() override { ++focusHandBacks; }
+    void handBackFocus() override { ++focusHandBacks; }
     bool timer1Enabled() const override { return timer1; }
     void setTimer1Enabled(bool on) override { timer1 = on; }
     void processPendingEvents() override {

@@ -14,10 +14,10 @@
 #include <QTimer>
 
 #include "app/MainWindowFixture.h"
-#include "sound/ClickLabel.h"
-#include "sound/SoundPanel.h"
 #include "sound/SoundRig.h"
 #include "support/ScrollBarParts.h"
+#include "ui/controls/ClickLabel.h"
+#include "ui/sound/SoundPanel.h"
 
 namespace keyvora::test {
 namespace {
@@ -99,7 +99,7 @@ TEST_F(SoundPanelTest, ALabelClickRestoresTheDefaultOnlyWhenTheSliderMovesAway) 
 }
 
 TEST_F(SoundPanelTest, TheVlSlidersFollowTheVoiceBrowsersCalls) {
-    sound().disableVlSliders();
+    form->soundModel().disableVlSliders();
     QTest::mouseClick(sound().label(S::VLPressure), Qt::LeftButton);
     EXPECT_FALSE(slider(S::VLPressure)->isEnabled());
     EXPECT_EQ(caption(S::VLPressure), "Pressure");
@@ -108,7 +108,7 @@ TEST_F(SoundPanelTest, TheVlSlidersFollowTheVoiceBrowsersCalls) {
     slider(S::VLGrowl)->setValue(90);
     slider(S::VLGrowl)->setEnabled(false);
     port.clear();
-    sound().enableVlSliders();
+    form->soundModel().enableVlSliders();
     for (SoundSlider id : kVlSliders) EXPECT_TRUE(slider(id)->isEnabled());
     EXPECT_EQ(messages(), Strings{"F0 43 10 4C 09 00 0E 40 F7"});
     EXPECT_EQ(caption(S::VLGrowl), "Growl = 0");

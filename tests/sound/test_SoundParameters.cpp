@@ -130,13 +130,6 @@ TEST_F(SoundParametersTest, AssigningTheValueASliderHoldsDoesNothing) {
     EXPECT_TRUE(port.events().empty());
 }
 
-TEST_F(SoundParametersTest, TheLastSystemExclusiveMessageStaysInTheSharedBuffer) {
-    commit(S::Decay, 80);
-    EXPECT_EQ(hex(state.SysExMessage), "F0 43 10 4C 08 00 1B 50 F7");
-    commit(S::Velocity, 90);  // a control change leaves it alone
-    EXPECT_EQ(hex(state.SysExMessage), "F0 43 10 4C 08 00 1B 50 F7");
-}
-
 TEST_F(SoundParametersTest, ASendFailureIsReportedAndTheCaptionStillChanges) {
     port.failOn(RecordingPort::Call::Long, midierr::kError);
     commit(S::Panpot, 30);

@@ -11,12 +11,12 @@
 #include <QTimer>
 
 #include "app/Form1.h"
-#include "midi/SystemPortFactory.h"
-#include "sound/ClickLabel.h"
-#include "sound/SoundPanel.h"
+#include "backends/ports/SystemPortFactory.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackTestServer.h"
 #include "support/ScrollBarParts.h"
+#include "ui/controls/ClickLabel.h"
+#include "ui/sound/SoundPanel.h"
 
 namespace keyvora::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "midi/OutputBackend.h"
+#include "core/midi/OutputBackend.h"
 
 namespace keyvora::test {
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "midi/JackProbe.h"
+#include "backends/jack/JackProbe.h"
 
 extern char** environ;
 

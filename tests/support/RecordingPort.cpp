@@ -47,6 +47,7 @@ MidiResult RecordingPort::run(Event event, PortCall&& call) {
     event.at = std::chrono::steady_clock::now();
     if (const auto it = failures_.find(event.call); it != failures_.end() && it->second != midierr::kOk) {
         event.result = it->second;
+        if (once_.erase(event.call) > 0) failures_.erase(it);
     } else {
         const std::size_t mapperFrom = mapper_->sent.size();
         const std::size_t devicesFrom = devices_->sent.size();

@@ -6,11 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "midi/MidiOutPort.h"
-#include "midi/SystemMidiOut.h"
+#include "core/midi/MidiOutPort.h"
+#include "core/midi/SystemMidiOut.h"
 #include "support/FakeBackend.h"
 
 namespace keyvora::test {
@@ -38,6 +39,11 @@ class RecordingPort : public MidiOutPort {
 
     /// Makes every later call of that kind return code without reaching the port (0 to succeed again).
     void failOn(Call call, MidiResult code) { failures_[call] = code; }
+    /// Makes only the next call of one kind fail with code; later calls go through again.
+    void failOnce(Call call, MidiResult code) {
+        failures_[call] = code;
+        once_.insert(call);
+    }
     /// Appends a pause to the log; tests install this as the pause function.
     void notePause(int milliseconds);
 
@@ -75,6 +81,7 @@ class RecordingPort : public MidiOutPort {
     FakeBackend* devices_;  // owned by port_
     SystemMidiOut port_;
     std::map<Call, MidiResult> failures_;
+    std::set<Call> once_;
     std::map<MidiOutHandle, int> openDevices_;
     std::vector<Event> events_;
     MidiOutHandle openHandle_ = 0;

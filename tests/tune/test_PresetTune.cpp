@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/tune/PresetTune.h"
+#include "core/tune/TuneTable.h"
 #include "performance/EngineRig.h"
-#include "tune/PresetTune.h"
-#include "tune/TuneTable.h"
 
 namespace keyvora::test {
 namespace {

@@ -15,12 +15,11 @@
 #include <QTreeWidget>
 
 #include "app/MainWindowFixture.h"
-#include "sound/ClickLabel.h"
-#include "sound/SoundControlAccess.h"
-#include "sound/SoundPanel.h"
 #include "support/Transcript.h"
-#include "voices/VoiceBrowser.h"
-#include "voices/VoiceBrowserPanel.h"
+#include "ui/controls/ClickLabel.h"
+#include "ui/sound/SoundPanel.h"
+#include "ui/voices/VoiceBrowser.h"
+#include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/voices/VoiceList.h"
 #include "support/ParamNames.h"
-#include "voices/VoiceList.h"
 
 namespace keyvora {
 namespace {

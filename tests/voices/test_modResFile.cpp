@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/voices/VoiceList.h"
+#include "core/voices/modResFile.h"
 #include "support/ParamNames.h"
-#include "voices/VoiceList.h"
-#include "voices/modResFile.h"
 
 namespace keyvora {
 namespace {

@@ -1,0 +1,92 @@
+#include "backends/jack/JackProbe.h"
+
+#include <jack/jack.h>
+
+#include <thread>
+
+namespace keyvora {
+
+namespace {
+
+void ignoreJackMessage(const char*) {}
+
+/// libjack reports a missing or vanished server on stderr, several lines each time; for Keyvora a missing
+/// server is an answer, not an error. The handlers are process-wide: they are set once, before the first
+/// JACK client (and with it the first JACK thread) exists, and never swapped afterwards.
+void quietJackOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        jack_set_error_function(ignoreJackMessage);
+        jack_set_info_function(ignoreJackMessage);
+    });
+}
+
+/// libjack's shutdown callback type, without naming its status type in the header.
+void probeShutdown(jack_status_t status, const char* reason, void* self) {
+    JackProbe::onShutdown(static_cast<int>(status), reason, self);
+}
+
+}  // namespace
+
+JackProbe::JackProbe() { quietJackOnce(); }
+
+JackProbe::~JackProbe() {
+    if (client_ != nullptr) jack_client_close(client_);
+}
+
+bool JackProbe::connect() {
+    if (serverLost()) dropLostClient();
+    if (client_ != nullptr) return true;
+    lost_ = false;
+    client_ = jack_client_open("Keyvora probe", JackNoStartServer, nullptr);
+    if (client_ == nullptr) return false;
+    jack_on_info_shutdown(client_, &probeShutdown, this);
+    return true;
+}
+
+void JackProbe::dropLostClient() {
+    if (!serverLost()) return;
+    jack_client_close(client_);
+    client_ = nullptr;
+    lost_ = false;
+}
+
+void JackProbe::setLossListener(std::function<void()> listener) {
+    std::lock_guard lock(listenerMutex_);
+    listener_ = std::move(listener);
+}
+
+void JackProbe::onShutdown(int /*status*/, const char* /*reason*/, void* self) {
+    auto* probe = static_cast<JackProbe*>(self);
+    probe->lost_ = true;
+    std::lock_guard lock(probe->listenerMutex_);
+    if (probe->listener_) probe->listener_();
+}
+
+std::vector<std::string> JackProbe::connections(const std::string& portName) const {
+    std::vector<std::string> names;
+    if (!connected()) return names;
+    jack_port_t* port = jack_port_by_name(client_, portName.c_str());
+    if (port == nullptr) return names;
+    const char** connected = jack_port_get_all_connections(client_, port);
+    if (connected == nullptr) return names;
+    for (const char** name = connected; *name != nullptr; ++name) names.emplace_back(*name);
+    jack_free(static_cast<void*>(connected));
+    return names;
+}
+
+bool JackProbe::waitForCycles(int cycles, std::chrono::milliseconds timeout) const {
+    if (!connected()) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const jack_nframes_t start = jack_last_frame_time(client_);
+    const jack_nframes_t frames = static_cast<jack_nframes_t>(cycles) * jack_get_buffer_size(client_);
+    while (jack_last_frame_time(client_) - start < frames) {  // unsigned: right across the wrap as well
+        if (!connected() || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool jackServerRunning() { return JackProbe().connect(); }
+
+}  // namespace keyvora

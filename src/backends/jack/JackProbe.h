@@ -1,0 +1,62 @@
+#pragma once
+// One long-lived JACK client for questions to the running JACK server (is it there, what is connected,
+// how far has it run), which also notices when the server goes away.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/midi/OutputBackend.h"
+
+struct _jack_client;
+
+namespace keyvora {
+
+/// A silent JACK client of the default server (the one JACK_DEFAULT_SERVER names, else "default"); it
+/// never starts a server. It connects on demand and stays connected until the server goes away.
+///
+/// libjack cannot survive a failed client open while a client of a vanished server is still open: closing
+/// that client afterwards crashes inside the library. So once the server has gone, every JACK client of
+/// the program must be closed (dropLostClient() for this one) before connect() tries a new server.
+class JackProbe : public OutputServer {
+  public:
+    JackProbe();
+    ~JackProbe() override;
+    JackProbe(const JackProbe&) = delete;
+    JackProbe& operator=(const JackProbe&) = delete;
+
+    /// Connects unless connected; true when a server accepts the probe. After a loss the lost client is
+    /// closed first.
+    bool connect();
+    /// True while connected to a server that has not gone away.
+    bool connected() const { return client_ != nullptr && !lost_.load(); }
+    /// True when the server went away since the probe connected (set on a JACK thread).
+    bool serverLost() const override { return client_ != nullptr && lost_.load(); }
+    /// Closes the client of a server that went away; the next connect() tries afresh.
+    void dropLostClient() override;
+
+    /// Called on a JACK thread when the server goes away; set it before connecting.
+    void setLossListener(std::function<void()> listener) override;
+
+    /// Full names of the ports connected to the port of that full name; empty when there is none.
+    std::vector<std::string> connections(const std::string& portName) const;
+    /// Waits until the server has begun `cycles` more process cycles; false when the timeout passed first.
+    bool waitForCycles(int cycles, std::chrono::milliseconds timeout) const;
+
+    /// libjack's report that the server went away (a JACK thread).
+    static void onShutdown(int status, const char* reason, void* self);
+
+  private:
+    _jack_client* client_ = nullptr;
+    std::atomic<bool> lost_{false};
+    std::mutex listenerMutex_;
+    std::function<void()> listener_;
+};
+
+/// True when a JACK server runs and accepts clients (asked through a probe of its own).
+bool jackServerRunning();
+
+}  // namespace keyvora

@@ -1,0 +1,247 @@
+#include "backends/rtmidi/RtMidiOut.h"
+
+#include <rtmidi/RtMidi.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <thread>
+
+#include "backends/jack/JackProbe.h"
+
+namespace keyvora {
+
+namespace {
+
+constexpr const char* kOurPortName = "out";
+// Longest wait for JACK to show a connection: many process cycles, even on a loaded machine.
+constexpr auto kConnectionWait = std::chrono::seconds(3);
+// Before a JACK port closes: whole process cycles to let pass, and the longest wait for them. A loaded
+// machine runs a client's process callback late, so the margin is generous (16 cycles of 256 frames at
+// 48 kHz are 85 ms).
+constexpr int kFlushCycles = 16;
+constexpr auto kFlushWait = std::chrono::milliseconds(500);
+
+RtMidi::Api apiOf(bool jack) { return jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }
+
+/// Collects what RtMidi reports through its error callback; with a callback set, RtMidi neither throws
+/// nor prints after construction.
+struct RtMidiErrors {
+    bool failed = false;
+    RtMidiError::Type type = RtMidiError::UNSPECIFIED;
+    std::string text;
+
+    void clear() {
+        failed = false;
+        text.clear();
+    }
+    static void record(RtMidiError::Type type, const std::string& text, void* sink) {
+        auto* errors = static_cast<RtMidiErrors*>(sink);
+        if (errors->failed) return;  // the first report says the most
+        errors->failed = true;
+        errors->type = type;
+        errors->text = text;
+    }
+};
+
+/// Result of creating an RtMidi client.
+MidiResult creationResult(RtMidiError::Type type) {
+    switch (type) {
+        case RtMidiError::DRIVER_ERROR:
+            return midierr::kNoDriver;
+        case RtMidiError::MEMORY_ERROR:
+            return midierr::kNoMemory;
+        default:
+            return midierr::kError;
+    }
+}
+
+/// Result of opening a port.
+MidiResult openResult(RtMidiError::Type type) {
+    switch (type) {
+        case RtMidiError::NO_DEVICES_FOUND:
+        case RtMidiError::INVALID_DEVICE:
+        case RtMidiError::INVALID_PARAMETER:
+            return midierr::kBadDeviceId;
+        case RtMidiError::MEMORY_ERROR:
+            return midierr::kNoMemory;
+        default:
+            return midierr::kError;
+    }
+}
+
+/// Result of sending a message.
+MidiResult sendResult(RtMidiError::Type type) {
+    switch (type) {
+        case RtMidiError::INVALID_USE:
+            return midierr::kInvalidHandle;
+        case RtMidiError::INVALID_PARAMETER:
+            return midierr::kInvalidParam;
+        case RtMidiError::MEMORY_ERROR:
+            return midierr::kNoMemory;
+        default:
+            return midierr::kError;
+    }
+}
+
+/// An RtMidi client whose errors land in `errors`; null (with errors filled) when it cannot be created.
+std::unique_ptr<::RtMidiOut> makeClient(RtMidi::Api api, const std::string& clientName,
+                                        RtMidiErrors& errors) {
+    try {
+        auto client = std::make_unique<::RtMidiOut>(api, clientName);
+        client->setErrorCallback(&RtMidiErrors::record, &errors);
+        return client;
+    } catch (const RtMidiError& error) {
+        RtMidiErrors::record(error.getType(), error.getMessage(), &errors);
+        return nullptr;
+    }
+}
+
+/// One opened system port: our client with its output port connected to the device's port.
+class RtMidiConnection : public OutputConnection {
+  public:
+    explicit RtMidiConnection(const JackProbe& jack) : jack_(jack) {}
+
+    ~RtMidiConnection() override {
+        // RtMidi hands JACK the messages in its process callback; closing waits for one callback, which
+        // may have looked for messages just before the last ones were sent. A few whole cycles first make
+        // sure that what was sent goes out (a note-off sent just before closing must not be lost). With
+        // the server gone there is nothing to wait for.
+        if (client_ && api_ == RtMidi::UNIX_JACK) jack_.waitForCycles(kFlushCycles, kFlushWait);
+    }
+
+    bool usesJack() const override { return api_ == RtMidi::UNIX_JACK; }
+
+    MidiResult open(RtMidi::Api api, const std::string& clientName, const std::string& systemName) {
+        api_ = api;
+        client_ = makeClient(api, clientName, errors_);
+        if (!client_) return creationResult(errors_.type);
+        // Look the port up again: ports that came or went since the listing shift the numbers.
+        const unsigned count = client_->getPortCount();
+        for (unsigned number = 0; number < count; ++number) {
+            if (client_->getPortName(number) != systemName) continue;
+            errors_.clear();
+            client_->openPort(number, kOurPortName);
+            if (errors_.failed) return openResult(errors_.type);
+            return client_->isPortOpen() ? midierr::kOk : midierr::kError;
+        }
+        errors_.clear();
+        RtMidiErrors::record(RtMidiError::INVALID_DEVICE, "the port " + systemName + " is gone", &errors_);
+        return midierr::kBadDeviceId;
+    }
+
+    MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
+        errors_.clear();
+        client_->sendMessage(bytes, size);
+        return errors_.failed ? sendResult(errors_.type) : midierr::kOk;
+    }
+
+    std::string failureDetail() const override { return errors_.failed ? errors_.text : std::string(); }
+
+  private:
+    const JackProbe& jack_;
+    RtMidi::Api api_ = RtMidi::UNSPECIFIED;
+    RtMidiErrors errors_;  // declared before the client: it reports into it until it is gone
+    std::unique_ptr<::RtMidiOut> client_;
+};
+
+/// RtMidi does not report a refused JACK connection, so the server is asked whether one of our client's
+/// ports feeds the device's port. JACK shows a new connection from its next process cycle on: a missing
+/// one is looked for again for a while.
+bool jackConnected(const JackProbe& probe, const std::string& portName, const std::string& clientName) {
+    const auto deadline = std::chrono::steady_clock::now() + kConnectionWait;
+    while (true) {
+        for (const std::string& peer : probe.connections(portName)) {
+            if (peer.rfind(clientName, 0) == 0) return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+}  // namespace
+
+std::string alsaProductName(const std::string& rtMidiName) {
+    // RtMidi appends " <client>:<port>" to the names the sequencer reports; that address is not the name.
+    std::string name = rtMidiName;
+    const std::size_t space = name.rfind(' ');
+    if (space != std::string::npos) {
+        const std::string address = name.substr(space + 1);
+        const std::size_t colon = address.find(':');
+        const auto digits = [](const std::string& text) {
+            return !text.empty() && std::all_of(text.begin(), text.end(),
+                                                [](unsigned char c) { return std::isdigit(c) != 0; });
+        };
+        if (colon != std::string::npos && digits(address.substr(0, colon)) &&
+            digits(address.substr(colon + 1))) {
+            name.erase(space);
+        }
+    }
+    return cutProductName(name);
+}
+
+RtMidiOut::RtMidiOut(Options options, std::shared_ptr<JackProbe> jack)
+    : options_(std::move(options)), jack_(jack ? std::move(jack) : std::make_shared<JackProbe>()) {}
+
+RtMidiOut::~RtMidiOut() = default;
+
+bool RtMidiOut::alsaPresent() const {
+    // Without the sequencer device ALSA would print its failure on stderr and RtMidi would throw.
+    return access(options_.sequencerDevice.c_str(), R_OK | W_OK) == 0;
+}
+
+void RtMidiOut::listPorts(System system) {
+    RtMidiErrors errors;
+    std::unique_ptr<::RtMidiOut> client =
+        makeClient(apiOf(system == System::Jack), options_.clientName, errors);
+    if (!client) return;  // the system is not usable: it has no devices
+    const unsigned count = client->getPortCount();
+    for (unsigned number = 0; number < count; ++number) {
+        errors.clear();
+        std::string name = client->getPortName(number);
+        if (errors.failed || name.empty()) continue;  // the port went away while we looked
+        std::string shown = system == System::Alsa ? alsaProductName(name) : cutProductName(name);
+        ports_.push_back({system, std::move(name), std::move(shown)});
+    }
+}
+
+int RtMidiOut::deviceCount() {
+    ports_.clear();
+    if (alsaPresent()) listPorts(System::Alsa);
+    if (jack_->connect()) listPorts(System::Jack);
+    listed_ = true;
+    return static_cast<int>(ports_.size());
+}
+
+std::string RtMidiOut::productName(int index) {
+    if (!listed_) deviceCount();
+    if (index < 0 || index >= static_cast<int>(ports_.size())) return {};
+    return ports_[static_cast<std::size_t>(index)].productName;
+}
+
+MidiResult RtMidiOut::open(int index, std::unique_ptr<OutputConnection>& connection) {
+    failureDetail_.clear();
+    if (!listed_) deviceCount();
+    if (index < 0 || index >= static_cast<int>(ports_.size())) return midierr::kBadDeviceId;
+    return openPort(ports_[static_cast<std::size_t>(index)], connection);
+}
+
+MidiResult RtMidiOut::openPort(const Port& port, std::unique_ptr<OutputConnection>& connection) {
+    const bool jack = port.system == System::Jack;
+    if (jack ? !jack_->connect() : !alsaPresent()) return midierr::kNoDriver;
+    auto opened = std::make_unique<RtMidiConnection>(*jack_);
+    const MidiResult result = opened->open(apiOf(jack), options_.clientName, port.systemName);
+    if (result != midierr::kOk) {
+        failureDetail_ = opened->failureDetail();
+        return result;
+    }
+    if (jack && !jackConnected(*jack_, port.systemName, options_.clientName)) {
+        failureDetail_ = "JACK did not connect " + options_.clientName + " to " + port.systemName;
+        return midierr::kError;
+    }
+    connection = std::move(opened);
+    return midierr::kOk;
+}
+
+}  // namespace keyvora

@@ -1,0 +1,150 @@
+#include "backends/synth/FluidXgSynth.h"
+
+#include <fluidsynth.h>
+
+namespace keyvora {
+
+namespace {
+
+constexpr int kChannels = 16;
+
+/// The FluidSynth generator behind each offset of the XG layer.
+int fluidGenerator(XgGen gen) {
+    switch (gen) {
+        case XgGen::FilterCutoff:
+            return GEN_FILTERFC;
+        case XgGen::FilterQ:
+            return GEN_FILTERQ;
+        case XgGen::Attack:
+            return GEN_VOLENVATTACK;
+        case XgGen::Decay:
+            return GEN_VOLENVDECAY;
+        case XgGen::Release:
+            return GEN_VOLENVRELEASE;
+        case XgGen::Attenuation:
+            return GEN_ATTENUATION;
+        case XgGen::VibratoRate:
+            return GEN_VIBLFOFREQ;
+        case XgGen::VibratoDepth:
+            return GEN_VIBLFOTOPITCH;
+        case XgGen::VibratoDelay:
+            return GEN_VIBLFODELAY;
+        case XgGen::WheelPitch:
+            return GEN_MODLFOTOPITCH;
+        case XgGen::WheelFilter:
+            return GEN_MODLFOTOFILTERFC;
+        case XgGen::WheelAmplitude:
+            return GEN_MODLFOTOVOL;
+        case XgGen::PitchEnvelope:
+            return GEN_MODENVTOPITCH;
+        case XgGen::PitchEnvAttack:
+            return GEN_MODENVATTACK;
+        case XgGen::PitchEnvRelease:
+            return GEN_MODENVRELEASE;
+        case XgGen::PitchOffset:
+            return GEN_COARSETUNE;
+        case XgGen::Count:
+            break;
+    }
+    return GEN_LAST;
+}
+
+/// A modulator from a source to a generator, with no second source.
+struct Modulator {
+    Modulator(int source, int flags, int destination, double amount) : mod(new_fluid_mod()) {
+        fluid_mod_set_source1(mod, source, flags);
+        fluid_mod_set_source2(mod, FLUID_MOD_NONE, 0);
+        fluid_mod_set_dest(mod, destination);
+        fluid_mod_set_amount(mod, amount);
+    }
+    ~Modulator() { delete_fluid_mod(mod); }
+    Modulator(const Modulator&) = delete;
+    Modulator& operator=(const Modulator&) = delete;
+    fluid_mod_t* mod;
+};
+
+}  // namespace
+
+FluidXgSynth::FluidXgSynth(fluid_synth_t* synth, int soundFontId) : synth_(synth), soundFontId_(soundFontId) {
+    // The modulation wheel's vibrato is the part's own (its pitch, filter and amplitude depths), not the
+    // SoundFont's fixed 50 cents.
+    const Modulator wheelVibrato(1, FLUID_MOD_CC | FLUID_MOD_LINEAR | FLUID_MOD_UNIPOLAR | FLUID_MOD_POSITIVE,
+                                 GEN_VIBLFOTOPITCH, 50);
+    fluid_synth_remove_default_mod(synth_, wheelVibrato.mod);
+    // Each note's own pan rides on its key's polyphonic pressure, set just before the note starts: 64 is
+    // the part's pan, 1 and 127 are hard left and right of it.
+    const Modulator notePan(FLUID_MOD_KEYPRESSURE,
+                            FLUID_MOD_GC | FLUID_MOD_LINEAR | FLUID_MOD_BIPOLAR | FLUID_MOD_POSITIVE, GEN_PAN,
+                            1000);
+    fluid_synth_add_default_mod(synth_, notePan.mod, FLUID_SYNTH_OVERWRITE);
+}
+
+void FluidXgSynth::noteOn(int channel, int key, int velocity, int pan) {
+    fluid_synth_key_pressure(synth_, channel, key, 64 + pan);
+    fluid_synth_noteon(synth_, channel, key, velocity);
+}
+
+void FluidXgSynth::noteOff(int channel, int key) { fluid_synth_noteoff(synth_, channel, key); }
+
+void FluidXgSynth::controlChange(int channel, int controller, int value) {
+    fluid_synth_cc(synth_, channel, controller, value);
+}
+
+void FluidXgSynth::selectProgram(int channel, int bank, int program) {
+    fluid_synth_program_select(synth_, channel, soundFontId_, bank, program);
+}
+
+bool FluidXgSynth::hasPreset(int bank, int program) const {
+    fluid_sfont_t* soundFont = fluid_synth_get_sfont_by_id(synth_, soundFontId_);
+    return soundFont != nullptr && fluid_sfont_get_preset(soundFont, bank, program) != nullptr;
+}
+
+void FluidXgSynth::channelPressure(int channel, int value) {
+    fluid_synth_channel_pressure(synth_, channel, value);
+}
+
+void FluidXgSynth::pitchBend(int channel, int value) { fluid_synth_pitch_bend(synth_, channel, value); }
+
+void FluidXgSynth::setOffset(int channel, XgGen gen, double value) {
+    // Coarse tune counts semitones; the layer speaks in cents.
+    const double scaled = gen == XgGen::PitchOffset ? value / 100 : value;
+    fluid_synth_set_gen(synth_, channel, fluidGenerator(gen), static_cast<float>(scaled));
+    // The vibrato rate is also the rate of the wheel's modulation.
+    if (gen == XgGen::VibratoRate)
+        fluid_synth_set_gen(synth_, channel, GEN_MODLFOFREQ, static_cast<float>(value));
+}
+
+void FluidXgSynth::setReverb(const ReverbSetting& setting) {
+    fluid_synth_set_reverb_group_roomsize(synth_, -1, setting.roomSize);
+    fluid_synth_set_reverb_group_damp(synth_, -1, setting.damping);
+    fluid_synth_set_reverb_group_width(synth_, -1, setting.width);
+    fluid_synth_set_reverb_group_level(synth_, -1, setting.level);
+}
+
+void FluidXgSynth::setChorus(const ChorusSetting& setting) {
+    fluid_synth_set_chorus_group_nr(synth_, -1, setting.voices);
+    fluid_synth_set_chorus_group_level(synth_, -1, setting.level);
+    fluid_synth_set_chorus_group_speed(synth_, -1, setting.speedHz);
+    fluid_synth_set_chorus_group_depth(synth_, -1, setting.depthMs);
+    fluid_synth_set_chorus_group_type(synth_, -1,
+                                      setting.triangle ? FLUID_CHORUS_MOD_TRIANGLE : FLUID_CHORUS_MOD_SINE);
+}
+
+void FluidXgSynth::reset() {
+    fluid_synth_system_reset(synth_);
+    for (int channel = 0; channel < kChannels; ++channel) {
+        for (int gen = 0; gen < static_cast<int>(kXgGenCount); ++gen) {
+            fluid_synth_set_gen(synth_, channel, fluidGenerator(static_cast<XgGen>(gen)), 0);
+        }
+        fluid_synth_set_gen(synth_, channel, GEN_MODLFOFREQ, 0);
+        // An XG part glides to every new note while portamento is on, not only to overlapping ones.
+        fluid_synth_set_portamento_mode(synth_, channel, FLUID_CHANNEL_PORTAMENTO_MODE_EACH_NOTE);
+    }
+}
+
+bool FluidXgSynth::otherSysEx(const std::uint8_t* payload, std::size_t size) {
+    return fluid_synth_sysex(synth_, reinterpret_cast<const char*>(payload), static_cast<int>(size), nullptr,
+                             nullptr, nullptr, 0) == FLUID_OK;
+}
+
+}  // namespace keyvora

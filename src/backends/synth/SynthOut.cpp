@@ -1,0 +1,258 @@
+#include "backends/synth/SynthOut.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "backends/jack/JackProbe.h"
+#include "backends/synth/FluidXgSynth.h"
+#include "core/synth/PeakLimiter.h"
+#include "core/synth/XgLayer.h"
+
+namespace keyvora {
+
+namespace {
+
+constexpr const char* kClientName = "Keyvora";
+// One forte note peaks near −10 dBFS; the limiter catches loud chords.
+constexpr double kGain = 0.85;
+
+/// FluidSynth's log is process-wide. Warnings and chatter are dropped; the latest error is kept so that
+/// a failed open can name its cause.
+class FluidLog {
+  public:
+    static void install() {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            fluid_set_log_function(FLUID_PANIC, &FluidLog::keep, nullptr);
+            fluid_set_log_function(FLUID_ERR, &FluidLog::keep, nullptr);
+            fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+            fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+            fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+        });
+    }
+    static void clear() { take(); }
+    /// The latest error since the last clear; empty when there was none.
+    static std::string take() {
+        std::lock_guard lock(mutex());
+        return std::exchange(latest(), std::string());
+    }
+
+  private:
+    // Errors also come from the audio thread.
+    static void keep(int /*level*/, const char* message, void* /*data*/) {
+        std::lock_guard lock(mutex());
+        latest() = message != nullptr ? message : "";
+    }
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::string& latest() {
+        static std::string text;
+        return text;
+    }
+};
+
+}  // namespace
+
+/// The open synthesizer: FluidSynth's settings, synthesizer and audio output.
+class SynthEngine : public OutputConnection {
+  public:
+    explicit SynthEngine(SynthOut& owner) : owner_(owner) { owner_.engine_ = this; }
+
+    ~SynthEngine() override {
+        // The audio output goes first: it stops the audio thread that reads the synthesizer.
+        if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
+        if (synth_ != nullptr) delete_fluid_synth(synth_);
+        if (settings_ != nullptr) delete_fluid_settings(settings_);
+        owner_.engine_ = nullptr;
+    }
+
+    SynthEngine(const SynthEngine&) = delete;
+    SynthEngine& operator=(const SynthEngine&) = delete;
+
+    bool usesJack() const override { return usesJack_; }
+
+    MidiResult start(const SynthOut::Options& options, JackProbe& jack, const std::string& soundFont,
+                     std::string& detail) {
+        settings_ = new_fluid_settings();
+        if (settings_ == nullptr) return midierr::kSynthFailed;
+        fluid_settings_setstr(settings_, "synth.midi-bank-select", "xg");
+        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+        fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
+        fluid_settings_setnum(settings_, "synth.sample-rate", options.sampleRate);
+        fluid_settings_setnum(settings_, "synth.gain", kGain);
+        fluid_settings_setstr(settings_, "audio.jack.id", kClientName);
+        fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
+
+        synth_ = new_fluid_synth(settings_);
+        if (synth_ == nullptr) {
+            detail = FluidLog::take();
+            return midierr::kSynthFailed;
+        }
+        // Checked first: FluidSynth's fallback loaders complain on stderr about files that are no SoundFont.
+        if (fluid_is_soundfont(soundFont.c_str()) == 0) {
+            detail = soundFont + " is not a SoundFont";
+            return midierr::kNoSoundFont;
+        }
+        const int soundFontId = fluid_synth_sfload(synth_, soundFont.c_str(), 1);
+        if (soundFontId == FLUID_FAILED) {
+            detail = FluidLog::take();
+            if (detail.empty()) detail = soundFont + " cannot be loaded";
+            return midierr::kNoSoundFont;
+        }
+        double rate = options.sampleRate;
+        fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
+        limiter_ = std::make_unique<PeakLimiter>(rate);
+        fluidXg_ = std::make_unique<FluidXgSynth>(synth_, soundFontId);
+        xg_ = std::make_unique<XgLayer>(*fluidXg_);
+        xg_->reset();
+        return options.offline ? midierr::kOk : startAudio(options.audioDrivers, jack, detail);
+    }
+
+    MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
+        if (size == 0) return midierr::kInvalidParam;
+        const std::uint8_t status = bytes[0];
+        if (status == 0xF0) return sendSysEx(bytes, size);
+        if (status > 0xF0 && status != 0xFF) return midierr::kOk;  // clock, song position and the like
+        // Like a sound module, the synthesizer takes every well-formed message: a note-off for a note that
+        // has already died away or a program the SoundFont lacks is not a failure.
+        return xg_->receive(bytes, size) ? midierr::kOk : midierr::kInvalidParam;
+    }
+
+    std::string failureDetail() const override { return failureDetail_; }
+
+    bool render(float* left, float* right, int frames) {
+        if (driver_ != nullptr) return false;  // the audio thread owns the output
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        float* out[] = {left, right};
+        return process(frames, 2, out) == FLUID_OK;
+    }
+
+  private:
+    /// Renders into zeroed buffers: reverb and chorus mixed into the dry sound, then the limiter.
+    int process(int frames, int channels, float* out[]) {
+        if (channels < 2) return FLUID_FAILED;
+        float* effects[] = {out[0], out[1], out[0], out[1]};
+        const int result = fluid_synth_process(synth_, frames, 4, effects, 2, out);
+        limiter_->process(out[0], out[1], frames);
+        return result;
+    }
+
+    static int audioCallback(void* data, int frames, int /*effectCount*/, float* /*effects*/[], int channels,
+                             float* out[]) {
+        return static_cast<SynthEngine*>(data)->process(frames, channels, out);
+    }
+
+    MidiResult startAudio(const std::vector<std::string>& drivers, JackProbe& jack, std::string& detail) {
+        // "pulseaudio" also reaches PipeWire through its PulseAudio service. JACK is tried only while its
+        // server runs: a failed JACK open is what libjack must never see (see JackProbe).
+        const bool jackRuns = jack.connect();
+        for (const std::string& name : drivers) {
+            if (name == "jack" && !jackRuns) continue;
+            FluidLog::clear();
+            fluid_settings_setstr(settings_, "audio.driver", name.c_str());
+            driver_ = new_fluid_audio_driver2(settings_, &SynthEngine::audioCallback, this);
+            usesJack_ = name == "jack";
+            if (driver_ != nullptr) return midierr::kOk;
+            detail = FluidLog::take();
+        }
+        return midierr::kNoAudioOutput;
+    }
+
+    MidiResult sendSysEx(const std::uint8_t* bytes, std::size_t size) {
+        failureDetail_.clear();
+        if (size < 2 || bytes[size - 1] != 0xF7) return midierr::kInvalidParam;
+        FluidLog::clear();
+        if (xg_->receive(bytes, size)) return midierr::kOk;
+        failureDetail_ = FluidLog::take();
+        return midierr::kError;
+    }
+
+    SynthOut& owner_;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    fluid_audio_driver_t* driver_ = nullptr;
+    bool usesJack_ = false;
+    std::unique_ptr<PeakLimiter> limiter_;  // used only by the thread that renders
+    std::unique_ptr<FluidXgSynth> fluidXg_;
+    std::unique_ptr<XgLayer> xg_;  // every message goes through the XG layer
+    std::string failureDetail_;
+};
+
+std::string findSoundFont(const std::string& folder, const std::string& fallback) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const char* preferred : {"FluidR3_GM.sf2", "default-GM.sf2"}) {
+        const fs::path path = fs::path(folder) / preferred;
+        if (fs::is_regular_file(path, error)) return path.string();
+    }
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string extension = it->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::error_code typeError;
+        if (extension == ".sf2" && fs::is_regular_file(it->path(), typeError)) found.push_back(it->path());
+    }
+    if (!found.empty()) return std::min_element(found.begin(), found.end())->string();
+    if (!fallback.empty() && fs::is_regular_file(fallback, error)) return fallback;
+    return {};
+}
+
+std::string fluidDefaultSoundFont() {
+    fluid_settings_t* settings = new_fluid_settings();
+    if (settings == nullptr) return {};
+    char* value = nullptr;
+    std::string file;
+    if (fluid_settings_getstr_default(settings, "synth.default-soundfont", &value) == FLUID_OK &&
+        value != nullptr)
+        file = value;
+    delete_fluid_settings(settings);
+    return file;
+}
+
+SynthOut::SynthOut(Options options, std::shared_ptr<JackProbe> jack)
+    : options_(std::move(options)), jack_(jack ? std::move(jack) : std::make_shared<JackProbe>()) {
+    FluidLog::install();
+}
+
+SynthOut::~SynthOut() = default;
+
+std::string SynthOut::productName(int index) { return index == 0 ? "MIDI Mapper" : std::string(); }
+
+MidiResult SynthOut::open(int index, std::unique_ptr<OutputConnection>& connection) {
+    failureDetail_.clear();
+    if (index != 0) return midierr::kBadDeviceId;
+    if (engine_ != nullptr) return midierr::kAllocated;
+    const std::string fallback =
+        options_.fallbackSoundFont.empty() ? fluidDefaultSoundFont() : options_.fallbackSoundFont;
+    const std::string soundFont = options_.soundFontFile.empty()
+                                      ? findSoundFont(options_.soundFontFolder, fallback)
+                                      : options_.soundFontFile;
+    if (soundFont.empty()) {
+        failureDetail_ = "no .sf2 file in " + options_.soundFontFolder;
+        if (!fallback.empty()) failureDetail_ += " and no " + fallback;
+        return midierr::kNoSoundFont;
+    }
+    FluidLog::clear();
+    auto engine = std::make_unique<SynthEngine>(*this);
+    const MidiResult result = engine->start(options_, *jack_, soundFont, failureDetail_);
+    if (result != midierr::kOk) return result;
+    connection = std::move(engine);
+    return midierr::kOk;
+}
+
+bool SynthOut::render(float* left, float* right, int frames) {
+    return engine_ != nullptr && engine_->render(left, right, frames);
+}
+
+}  // namespace keyvora

@@ -1,0 +1,65 @@
+#pragma once
+// The built-in synthesizer behind "MIDI Mapper": FluidSynth in this process, playing a General MIDI
+// SoundFont through JACK, PulseAudio (or PipeWire's PulseAudio service) or ALSA.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/midi/OutputBackend.h"
+
+namespace keyvora {
+
+class JackProbe;
+class SynthEngine;
+
+/// The built-in synthesizer as a backend with one device. Every message goes through the XG layer
+/// (midi/XgLayer.h), which answers XG parameter changes, effect types and controllers as a module would:
+/// bank select follows XG (MSB 127 selects a drum kit, LSB a variation bank that falls back to bank 0),
+/// XG System On resets every part. Its output passes a limiter that keeps loud chords from clipping.
+class SynthOut : public OutputBackend {
+  public:
+    struct Options {
+        std::string soundFontFolder = "/usr/share/sounds/sf2";  ///< searched with findSoundFont
+        std::string soundFontFile;  ///< loaded instead of searching the folder, when set
+        /// Taken when the folder holds none; empty: FluidSynth's own default SoundFont setting.
+        std::string fallbackSoundFont;
+        bool offline = false;  ///< no audio output: the sound is only made by render()
+        /// FluidSynth's audio outputs, tried in this order; "jack" only while a JACK server runs.
+        std::vector<std::string> audioDrivers = {"jack", "pulseaudio", "alsa"};
+        double sampleRate = 48000;  ///< rate of render(); an audio output brings its own
+    };
+
+    SynthOut() : SynthOut(Options{}) {}
+    /// `jack` is the program's JACK probe; a probe of its own when none is given.
+    explicit SynthOut(Options options, std::shared_ptr<JackProbe> jack = nullptr);
+    ~SynthOut() override;
+
+    int deviceCount() override { return 1; }
+    /// "MIDI Mapper", the name the device menu gives the built-in synthesizer.
+    std::string productName(int index) override;
+    /// Loads the SoundFont and starts the audio output; kNoSoundFont or kNoAudioOutput when it cannot.
+    MidiResult open(int index, std::unique_ptr<OutputConnection>& connection) override;
+    std::string failureDetail() const override { return failureDetail_; }
+
+    /// Renders frames of stereo sound from the open offline synthesizer; false when there is none.
+    bool render(float* left, float* right, int frames);
+
+  private:
+    friend class SynthEngine;
+
+    Options options_;
+    std::shared_ptr<JackProbe> jack_;
+    SynthEngine* engine_ = nullptr;  // the open synthesizer; it clears this when it closes
+    std::string failureDetail_;
+};
+
+/// The SoundFont to load from folder: "FluidR3_GM.sf2", else the system's "default-GM.sf2", else the
+/// first file ending in ".sf2" (any case) by name; else `fallback` when that file exists; empty when
+/// there is none.
+std::string findSoundFont(const std::string& folder, const std::string& fallback = {});
+
+/// FluidSynth's own default SoundFont (its "synth.default-soundfont" setting); empty when it has none.
+std::string fluidDefaultSoundFont();
+
+}  // namespace keyvora

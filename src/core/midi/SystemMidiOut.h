@@ -1,0 +1,77 @@
+#pragma once
+// The port the program uses: the built-in synthesizer as device -1 ("MIDI Mapper") and the system's
+// MIDI outputs (ALSA sequencer, JACK) as devices 0, 1, ...
+
+#include <array>
+#include <bitset>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/midi/MidiOutPort.h"
+#include "core/midi/OutputBackend.h"
+
+namespace keyvora {
+
+/// The notes a device has been told to start and not yet to stop, learnt from the messages sent to it.
+class SoundingNotes {
+  public:
+    /// Notes a message that went out: note-on with velocity > 0 starts, note-off or velocity 0 stops.
+    void track(const std::uint8_t* bytes, std::size_t size);
+    /// The messages reset sends: note-offs for the sounding notes, then the pedals released on every channel.
+    std::vector<std::vector<std::uint8_t>> releaseMessages() const;
+    void clear();
+
+  private:
+    std::array<std::bitset<128>, 16> sounding_{};
+};
+
+/// The program's output port over two backends: the built-in synthesizer (its device 0 is id -1) and the
+/// system's MIDI outputs (ids 0, 1, ...). Keeps the handles, the header flags and the sounding notes.
+class SystemMidiOut : public MidiOutPort {
+  public:
+    /// `server` is the JACK server the backends share, when they reach JACK at all.
+    SystemMidiOut(std::unique_ptr<OutputBackend> mapper, std::unique_ptr<OutputBackend> devices,
+                  std::shared_ptr<OutputServer> server = nullptr);
+    ~SystemMidiOut() override;
+
+    int deviceCount() override;
+    std::string productName(int deviceId) override;
+    MidiResult open(MidiOutHandle& handle, int deviceId) override;
+    MidiResult close(MidiOutHandle handle) override;
+    MidiResult shortMessage(MidiOutHandle handle, std::uint32_t packed) override;
+    MidiResult reset(MidiOutHandle handle) override;
+    MidiResult prepareHeader(MidiOutHandle handle, MidiHeader& header) override;
+    MidiResult longMessage(MidiOutHandle handle, MidiHeader& header) override;
+    MidiResult unprepareHeader(MidiOutHandle handle, MidiHeader& header) override;
+    /// The shared description, followed by the MIDI system's own words when the last failure had some.
+    std::string errorText(MidiResult result) override;
+    bool lost(MidiOutHandle handle) override;
+    void setLossListener(std::function<void()> listener) override;
+
+  private:
+    struct Session {
+        int deviceId = 0;
+        std::unique_ptr<OutputConnection> connection;  ///< null once its JACK server has gone
+        SoundingNotes notes;
+    };
+
+    /// After the JACK server went away: closes every connection through it, then the server's own link,
+    /// before anything asks JACK again.
+    void dropLostConnections();
+    Session* find(MidiOutHandle handle);
+    /// Remembers the result of a call and the backend's words about it, for errorText.
+    MidiResult finish(MidiResult result, std::string detail = {});
+    MidiResult send(Session& session, const std::vector<std::uint8_t>& bytes);
+
+    // Declared before the sessions so that every connection is closed before its backend goes.
+    std::shared_ptr<OutputServer> server_;
+    std::unique_ptr<OutputBackend> mapper_;
+    std::unique_ptr<OutputBackend> devices_;
+    std::map<MidiOutHandle, Session> sessions_;
+    MidiOutHandle nextHandle_ = 1;
+    MidiResult lastFailure_ = midierr::kOk;
+    std::string lastFailureDetail_;
+};
+
+}  // namespace keyvora

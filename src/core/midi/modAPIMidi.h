@@ -1,0 +1,60 @@
+#pragma once
+// Encodes and sends every message Keyvora produces, with the 50 ms pause after each non-note message,
+// and shows MIDI errors in the error box.
+
+#include <functional>
+#include <string>
+
+#include "core/midi/MidiOutPort.h"
+#include "core/midi/SharedState.h"
+
+namespace keyvora {
+
+/// Blocks the user-interface thread for the given time; tests install a recorder instead.
+using PauseFunction = std::function<void(int milliseconds)>;
+/// Shows a modal message box with an OK button and the program's title; returns when it is closed.
+using MessageBoxFunction = std::function<void(const std::string& text)>;
+
+/// The pause after every non-note message.
+inline constexpr int kMessagePauseMs = 50;
+
+/// The real pause: a plain sleep of the calling thread.
+void sleepPause(int milliseconds);
+
+/// Packs a short message: status in bits 0-7, data 1 in bits 8-15, data 2 in bits 16-23.
+constexpr std::uint32_t packShortMessage(int status, int data1, int data2) {
+    return static_cast<std::uint32_t>(status) + static_cast<std::uint32_t>(data1) * 256u +
+           static_cast<std::uint32_t>(data2) * 65536u;
+}
+
+/// The send procedures every subsystem uses.
+class modAPIMidi {
+  public:
+    modAPIMidi(MidiOutPort& port, SharedState& state, PauseFunction pause, MessageBoxFunction messageBox);
+
+    void SendControlChange(int controller, int value, int channel);
+    void SendProgramChange(int program, int channel);
+    void SendPitchBend(int leastSignificant, int mostSignificant, int channel);
+    /// Sends a system-exclusive message as one long message: prepare, send, unprepare.
+    void SendSysEx(const ByteString& message);
+    /// "Error in <context>" CR LF <description of result>.
+    void ShowMidiError(const std::string& context, MidiResult result);
+
+    /// Note-on and note-off go out at once, without pause; the result is not examined.
+    void SendNoteOn(int note, int velocity, int channel);
+    void SendNoteOff(int note, int channel);
+
+    MidiOutPort& port() { return port_; }
+    /// Runs the pause function (Reset Options pauses once before its first message).
+    void pause(int milliseconds) { pause_(milliseconds); }
+
+  private:
+    void sendShortThenPause(std::uint32_t packed);
+
+    MidiOutPort& port_;
+    SharedState& state_;
+    PauseFunction pause_;
+    MessageBoxFunction messageBox_;
+};
+
+}  // namespace keyvora

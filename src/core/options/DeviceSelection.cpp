@@ -1,0 +1,51 @@
+#include "core/options/DeviceSelection.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace keyvora {
+
+bool isPreferredDeviceName(const std::string& name) {
+    static const std::string kPrefix = "yamaha";
+    if (name.size() < kPrefix.size()) return false;
+    return std::equal(kPrefix.begin(), kPrefix.end(), name.begin(), [](char a, char b) {
+        return a == static_cast<char>(std::tolower(static_cast<unsigned char>(b)));
+    });
+}
+
+DeviceListing enumerateDevices(MidiOutPort& port) {
+    DeviceListing listing;
+    const int count = port.deviceCount();
+    for (int id = 0; id < count; ++id) {
+        std::string name = port.productName(id);
+        if (isPreferredDeviceName(name)) listing.defaultItem = id + 1;  // the last one wins
+        listing.names.push_back(std::move(name));
+        if (id == kMaxListedDevices - 1) break;
+    }
+    return listing;
+}
+
+DeviceSelection::DeviceSelection(SharedState& state, modAPIMidi& midi,
+                                 std::function<void(int, bool)> setChecked,
+                                 std::function<void()> resetOptions, std::function<void()> beforeClose)
+    : state_(state),
+      midi_(midi),
+      setChecked_(std::move(setChecked)),
+      resetOptions_(std::move(resetOptions)),
+      beforeClose_(std::move(beforeClose)) {}
+
+void DeviceSelection::Device_Click(int index) {
+    setChecked_(state_.CurrentDeviceId + 1, false);
+    setChecked_(index, true);
+    state_.CurrentDeviceId = index - 1;
+    if (beforeClose_) beforeClose_();
+    state_.LastResult = midi_.port().close(state_.MidiOutHandle);
+    state_.LastResult = midi_.port().open(state_.MidiOutHandle, state_.CurrentDeviceId);
+    if (state_.LastResult != midierr::kOk) {
+        midi_.ShowMidiError("opening MIDI device", state_.LastResult);
+        return;
+    }
+    resetOptions_();
+}
+
+}  // namespace keyvora

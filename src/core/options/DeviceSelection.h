@@ -1,0 +1,46 @@
+#pragma once
+// The "MIDI Device" menu's logic: listing the outputs at start-up and opening the chosen one.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/midi/SharedState.h"
+#include "core/midi/modAPIMidi.h"
+
+namespace keyvora {
+
+/// The menu has nine device items after "MIDI Mapper".
+inline constexpr int kMaxListedDevices = 9;
+
+/// What the start-up enumeration found.
+struct DeviceListing {
+    std::vector<std::string> names;  ///< product names of device ids 0.. (menu items 1..), at most nine
+    int defaultItem = 0;             ///< menu index to open: the last name starting with "Yamaha", else 0
+};
+
+/// Lists the output devices; ids 9 and beyond are never listed.
+DeviceListing enumerateDevices(MidiOutPort& port);
+
+/// True when the name begins with "Yamaha", in any mix of upper and lower case.
+bool isPreferredDeviceName(const std::string& name);
+
+/// Opens a device chosen in the menu (`Device_Click`).
+class DeviceSelection {
+  public:
+    /// setChecked(menu index, checked) mirrors the menu's check marks; resetOptions runs after a good open;
+    /// beforeClose runs just before the open device is closed (the window stops its notes there).
+    DeviceSelection(SharedState& state, modAPIMidi& midi, std::function<void(int, bool)> setChecked,
+                    std::function<void()> resetOptions, std::function<void()> beforeClose = {});
+
+    void Device_Click(int index);
+
+  private:
+    SharedState& state_;
+    modAPIMidi& midi_;
+    std::function<void(int, bool)> setChecked_;
+    std::function<void()> resetOptions_;
+    std::function<void()> beforeClose_;
+};
+
+}  // namespace keyvora

@@ -1,0 +1,55 @@
+#pragma once
+// "Reset Options": the output device reset, XG System On, every sound control back to its default and
+// the voice list that fits the channel. Runs from the Help menu, after every channel choice and after
+// every successful device open.
+
+#include <functional>
+
+#include "core/midi/Controllers.h"
+#include "core/midi/SharedState.h"
+#include "core/midi/modAPIMidi.h"
+#include "core/system/FocusHandBack.h"
+
+namespace keyvora {
+
+class SoundModel;
+
+/// The voice browser as the reset uses it.
+class VoiceListChoice {
+  public:
+    virtual ~VoiceListChoice() = default;
+    /// Chooses a voice list (0 Ins, 2 Drum) with all that the choice sends.
+    virtual void VoiceOption_Click(int index) = 0;
+    /// Enables or disables the Ins, FX and VL options.
+    virtual void setOtherListsEnabled(bool enabled) = 0;
+};
+
+/// The main window as the reset uses it; the reset ends with its focus hand-back.
+class ResetWindow : public FocusHandBack {
+  public:
+    /// The hourglass pointer (true) or the normal one (false).
+    virtual void setBusyPointer(bool busy) = 0;
+    /// Makes note the base note with the "Base Note" menu's operation.
+    virtual void setBaseNote(int note) = 0;
+};
+
+/// XG System On: every parameter of the tone generator to its power-on value.
+inline constexpr std::uint8_t kXgSystemOn[] = {0x00, 0x00, 0x7E, 0x00, 0xF7};
+
+/// Reset Options, step by step in a fixed order.
+class ResetOptions {
+  public:
+    ResetOptions(SharedState& state, modAPIMidi& midi, SoundModel& sound, VoiceListChoice& voices,
+                 ResetWindow& window);
+
+    void run();
+
+  private:
+    SharedState& state_;
+    modAPIMidi& midi_;
+    SoundModel& sound_;
+    VoiceListChoice& voices_;
+    ResetWindow& window_;
+};
+
+}  // namespace keyvora

@@ -1,0 +1,46 @@
+#pragma once
+// Computer-keyboard play: the key-down and key-up handling of the toggle cmdKeyboard, held keys and
+// automatic repeat included.
+
+#include <bitset>
+
+#include "core/midi/SharedState.h"
+#include "core/performance/NoteEngine.h"
+#include "core/performance/RecordingHooks.h"
+
+namespace keyvora {
+
+/// Starts and stops notes for the mapped computer keys and records them while a recording runs.
+class KeyboardPlay {
+  public:
+    KeyboardPlay(SharedState& state, NoteEngine& engine, RecordingSheets& sheets,
+                 ChordSelection selectedChord);
+
+    /// A key press (`cmdKeyboard_KeyDown`); an automatic repeat is a press too. Plays only while
+    /// `toggleDown`. Returns true for a mapped key.
+    bool KeyDown(int qtKey, bool keypad, bool toggleDown);
+    /// A key release at the toggle (`cmdKeyboard_KeyUp`): stops the key's note or chord when keyboard
+    /// play took its press, and also, while play is off (`toggleDown` false), when it did not. A release
+    /// that only belongs to an automatic repeat is no release. Returns true for a mapped key.
+    bool KeyUp(int qtKey, bool keypad, bool autoRepeat, bool toggleDown);
+    /// A key released at another control of the window: stops the key only when keyboard play took its
+    /// press; any other release is not seen. Returns true when it stopped a key.
+    bool StrayKeyUp(int qtKey, bool keypad, bool autoRepeat);
+    /// Stops every key whose press keyboard play took and that is still held, lowest key index first,
+    /// exactly as its release would (the window lost the keyboard, or play was turned off).
+    void ReleaseHeldKeys();
+
+    /// Lets the recorder's own sheets take the recorded rows.
+    void setSheets(RecordingSheets& sheets) { sheets_ = &sheets; }
+
+  private:
+    void stop(int key);
+
+    SharedState& state_;
+    NoteEngine& engine_;
+    RecordingSheets* sheets_;
+    ChordSelection selectedChord_;
+    std::bitset<kKeyCount> taken_;  ///< keys pressed while play was on and not yet released
+};
+
+}  // namespace keyvora

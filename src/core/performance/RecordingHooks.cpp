@@ -1,0 +1,23 @@
+#include "core/performance/RecordingHooks.h"
+
+namespace keyvora {
+
+void RecordNoteStart(SharedState& state, NoteSource source, int key) {
+    if (!state.Recording || key < 0 || key >= kKeyCount) return;
+    const auto k = static_cast<std::size_t>(key);
+    if (source == NoteSource::ComputerKeyboard) {
+        if (state.KeyHeld[k]) return;
+        state.KeyHeld[k] = true;
+    }
+    state.NoteTimes[k][0] = state.RecordClock;
+}
+
+void RecordNoteEnd(SharedState& state, RecordingSheets& sheets, NoteSource source, int key) {
+    if (!state.Recording || key < 0 || key >= kKeyCount) return;
+    const auto k = static_cast<std::size_t>(key);
+    state.NoteTimes[k][1] = state.RecordClock;
+    sheets.addNote(state.NoteTimes[k][0], state.NoteTimes[k][1], key);
+    if (source == NoteSource::ComputerKeyboard) state.KeyHeld[k] = false;
+}
+
+}  // namespace keyvora

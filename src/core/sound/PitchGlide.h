@@ -1,0 +1,37 @@
+#pragma once
+// The self-centring pitch bend: whatever value the user leaves `Pitch` at, the bend glides back to the
+// centre one step per tick of `Timer1`, and the slider follows.
+
+#include "core/midi/modAPIMidi.h"
+
+namespace keyvora {
+
+class SoundValues;
+
+/// The bend centre (8192 as a 14-bit value).
+inline constexpr int kBendCentre = 64;
+
+/// The pitch-bend glide's state machine. Idle: `Timer1` disabled, caption "Pitch Bend"; gliding:
+/// `Timer1` enabled. The bend position lives in the shared state (`BendPosition`).
+class PitchGlide {
+  public:
+    PitchGlide(modAPIMidi& midi, SharedState& state, SoundValues& view);
+
+    /// `Pitch` changed. During a glide only the caption follows; idle at the centre the glide is off;
+    /// idle away from the centre the sensitivity is set to 6 semitones and the glide starts.
+    void Pitch_Change();
+    /// One step towards the centre: send it, move the slider there, end at the centre, then let pending
+    /// window events run.
+    void Timer1_Timer();
+
+    bool running() const;
+
+  private:
+    void stop();
+
+    modAPIMidi& midi_;
+    SharedState& state_;
+    SoundValues& view_;
+};
+
+}  // namespace keyvora

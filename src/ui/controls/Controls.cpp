@@ -1,0 +1,32 @@
+#include "ui/controls/Controls.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace keyvora {
+
+QPushButton* makeToggle(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->setProperty(kRoleProperty, "toggle");
+    button->setGeometry(twipsRect(rect));
+    return button;
+}
+
+WrappingButton::WrappingButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+
+void WrappingButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect textRect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+}  // namespace keyvora

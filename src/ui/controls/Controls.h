@@ -1,0 +1,30 @@
+#pragma once
+// Small factories for the kinds of control the main window repeats, so that every subsystem's panel
+// creates them alike.
+
+#include <QPushButton>
+
+#include "core/layout/Twips.h"
+
+class QWidget;
+
+namespace keyvora {
+
+/// Dynamic property naming a control's role for the window's style sheet ("toggle", "caption", ...).
+inline constexpr const char* kRoleProperty = "keyvoraRole";
+
+/// A check box drawn as a toggle button: a push button that stays down while checked.
+QPushButton* makeToggle(QWidget* parent, const char* name, const QString& caption,
+                        const TwipsRect& rect = {});
+
+/// A push button whose caption wraps onto more lines when it is wider than the button.
+class WrappingButton : public QPushButton {
+    Q_OBJECT
+  public:
+    WrappingButton(const QString& caption, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace keyvora

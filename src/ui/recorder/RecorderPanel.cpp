@@ -1,0 +1,171 @@
+#include "ui/recorder/RecorderPanel.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeView>
+
+#include "core/recorder/KyvFile.h"
+#include "core/recorder/RecordClock.h"
+#include "ui/controls/Controls.h"
+#include "ui/recorder/SheetModel.h"
+
+namespace keyvora {
+
+namespace {
+
+QTreeView* makeSheet(QWidget* client, const char* name, Sheet& sheet, const QString& timeColumn,
+                     const TwipsRect& place) {
+    auto* view = new QTreeView(client);
+    view->setObjectName(name);
+    view->setModel(new SheetModel(sheet, timeColumn, view));
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Hidden behind the voice list: the keyboard must not wander into it either.
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setGeometry(twipsRect(place));
+    return view;
+}
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+RecorderPanel::RecorderPanel(QWidget* client) : QObject(client), client_(client) {
+    recSheetStart_ =
+        makeSheet(client, "RecSheetStart", sheets_.RecSheetStart, "Start Time", {4440, 960, 2775, 1455});
+    recSheetEnd_ = makeSheet(client, "RecSheetEnd", sheets_.RecSheetEnd, "End Time", {7320, 960, 2775, 1455});
+    cmdRecord_ = makeToggle(client, "cmdRecord", "Record");
+    cmdPlay_ = makeToggle(client, "cmdPlay", "Play");
+    tmrRecordnPlay_ = new QTimer(this);
+    tmrRecordnPlay_->setObjectName("tmrRecordnPlay");
+    tmrRecordnPlay_->setInterval(kRecordTickMs);
+    // The clock counts ticks: a coarse timer would slow recording and playback alike.
+    tmrRecordnPlay_->setTimerType(Qt::PreciseTimer);
+}
+
+RecorderPanel::~RecorderPanel() {
+    // The sheets' views read the sheets this panel owns: they go first.
+    delete recSheetStart_;
+    delete recSheetEnd_;
+}
+
+void RecorderPanel::connectRecorder(const Wiring& wiring) {
+    wiring_ = wiring;
+    RecorderUi& ui = *this;
+    recorder_ = std::make_unique<Recorder>(*wiring.state, *wiring.engine, *wiring.keys, sheets_, ui,
+                                           wiring.selectedChord);
+    Recorder* r = recorder_.get();
+    connect(tmrRecordnPlay_, &QTimer::timeout, this, [r] { r->tmrRecordnPlay_Timer(); });
+    connect(cmdRecord_, &QPushButton::toggled, this, [r](bool on) { r->cmdRecord_Click(on); });
+    connect(cmdPlay_, &QPushButton::toggled, this, [r](bool on) { r->cmdPlay_Click(on); });
+    connect(wiring.mnuNewRecording, &QAction::triggered, this, [r] { r->mnuNewRecording_Click(); });
+    connect(wiring.mnuRecordingBegin, &QAction::triggered, this, [r] { r->mnuRecordingBegin_Click(); });
+    connect(wiring.mnuRecordingPlay, &QAction::triggered, this, [r] { r->mnuRecordingPlay_Click(); });
+    connect(wiring.mnuRecordingSave, &QAction::triggered, this, [r] { r->mnuRecordingSave_Click(); });
+    connect(wiring.mnuRecordingLoad, &QAction::triggered, this, [r] { r->mnuRecordingLoad_Click(); });
+    cmdRecord_->installEventFilter(this);
+    cmdPlay_->installEventFilter(this);
+}
+
+void RecorderPanel::setDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
+
+bool RecorderPanel::eventFilter(QObject* watched, QEvent* event) {
+    // Releasing the mouse over a recorder toggle hands the keyboard back to computer-keyboard play.
+    if (event->type() == QEvent::MouseButtonRelease && (watched == cmdRecord_ || watched == cmdPlay_) &&
+        wiring_.returnFocus) {
+        wiring_.returnFocus();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RecorderPanel::setRecordToggle(bool on) {
+    const QSignalBlocker quiet(cmdRecord_);
+    cmdRecord_->setChecked(on);
+}
+
+void RecorderPanel::setPlayToggle(bool on) {
+    const QSignalBlocker quiet(cmdPlay_);
+    cmdPlay_->setChecked(on);
+}
+
+void RecorderPanel::setBeginCaption(const std::string& caption) {
+    wiring_.mnuRecordingBegin->setText(text(caption));
+}
+
+void RecorderPanel::setPlayCaption(const std::string& caption) {
+    wiring_.mnuRecordingPlay->setText(text(caption));
+}
+
+void RecorderPanel::setStatus(const std::string& message) { wiring_.statusBar->showMessage(text(message)); }
+
+void RecorderPanel::setTimerEnabled(bool enabled) {
+    if (!enabled) {
+        tmrRecordnPlay_->stop();
+    } else if (!tmrRecordnPlay_->isActive()) {
+        tmrRecordnPlay_->start();
+    }
+}
+
+void RecorderPanel::showBox(BoxIcon icon, const std::string& message, const std::string& title) {
+    if (dialogs_.box) {
+        dialogs_.box(icon, text(message), text(title));
+    } else {
+        showMessageBox(icon, text(message), text(title));
+    }
+}
+
+bool RecorderPanel::askYesNo(const std::string& message, const std::string& title) {
+    return dialogs_.askYesNo ? dialogs_.askYesNo(text(message), text(title))
+                             : askInMessageBox(text(message), text(title));
+}
+
+QString RecorderPanel::chooseFile(FileDialogKind kind, const QString& title) {
+    return dialogs_.chooseFile ? dialogs_.chooseFile(kind, title) : chooseInDialog(kind, title);
+}
+
+void RecorderPanel::showMessageBox(BoxIcon icon, const QString& message, const QString& title) {
+    QWidget* window = client_->window();
+    QMessageBox box(icon == BoxIcon::Error ? QMessageBox::Critical : QMessageBox::Information, title, message,
+                    QMessageBox::Ok, window->isVisible() ? window : nullptr);
+    box.setPalette(window->palette());
+    box.exec();
+}
+
+bool RecorderPanel::askInMessageBox(const QString& message, const QString& title) {
+    QWidget* window = client_->window();
+    QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::Yes | QMessageBox::No,
+                    window->isVisible() ? window : nullptr);
+    box.setPalette(window->palette());
+    return box.exec() == QMessageBox::Yes;
+}
+
+QFileDialog* RecorderPanel::CommonDialog() {
+    if (commonDialog_ == nullptr) {
+        commonDialog_ = new QFileDialog(client_->window());
+        commonDialog_->setObjectName("CommonDialog");
+        commonDialog_->setNameFilter(qtNameFilter(kKyvFilter));
+        commonDialog_->setDefaultSuffix(kKyvExtension);
+    }
+    return commonDialog_;
+}
+
+QString RecorderPanel::chooseInDialog(FileDialogKind kind, const QString& title) {
+    QFileDialog* dialog = CommonDialog();
+    dialog->setWindowTitle(title);
+    const bool save = kind == FileDialogKind::Save;
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+}  // namespace keyvora

@@ -1,0 +1,109 @@
+#pragma once
+// The recorder on the main window: the Record and Play toggles, the two recording sheets, the timer
+// tmrRecordnPlay, the File menu's recording commands, and the boxes and file dialog they show.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "core/recorder/Recorder.h"
+#include "core/recorder/RecorderSheets.h"
+
+class QAction;
+class QFileDialog;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QTreeView;
+class QWidget;
+
+namespace keyvora {
+
+/// The recorder's message boxes and file dialog, replaceable for tests.
+struct RecorderDialogs {
+    /// A box with an OK button.
+    std::function<void(BoxIcon icon, const QString& text, const QString& title)> box;
+    /// A box with Yes and No; true for Yes.
+    std::function<bool(const QString& text, const QString& title)> askYesNo;
+    /// The file dialog; an empty name when cancelled.
+    std::function<QString(FileDialogKind kind, const QString& title)> chooseFile;
+};
+
+/// Creates `cmdRecord`, `cmdPlay`, `RecSheetStart`, `RecSheetEnd` and `tmrRecordnPlay` on the client
+/// area, and once connected runs the recorder on them. The sheets lie behind the voice list: they hold
+/// the recording and are never seen. The view modes place the toggles.
+class RecorderPanel : public QObject, private RecorderUi {
+    Q_OBJECT
+  public:
+    explicit RecorderPanel(QWidget* client);
+    ~RecorderPanel() override;
+
+    /// What the recorder is connected to on the window.
+    struct Wiring {
+        SharedState* state = nullptr;
+        NoteEngine* engine = nullptr;
+        const KeyDisplay* keys = nullptr;
+        ChordSelection selectedChord;
+        QStatusBar* statusBar = nullptr;
+        QAction* mnuNewRecording = nullptr;
+        QAction* mnuRecordingBegin = nullptr;
+        QAction* mnuRecordingPlay = nullptr;
+        QAction* mnuRecordingSave = nullptr;
+        QAction* mnuRecordingLoad = nullptr;
+        /// Gives the keyboard focus back to computer-keyboard play when it is on.
+        std::function<void()> returnFocus;
+    };
+    /// Connects the toggles, the menu commands and the timer to the recorder.
+    void connectRecorder(const Wiring& wiring);
+
+    using Dialogs = RecorderDialogs;
+    /// Replaces the boxes and the file dialog (tests do); an empty function keeps the window's own.
+    void setDialogs(Dialogs dialogs);
+
+    QPushButton* cmdRecord() const { return cmdRecord_; }
+    QPushButton* cmdPlay() const { return cmdPlay_; }
+    QTreeView* RecSheetStart() const { return recSheetStart_; }
+    QTreeView* RecSheetEnd() const { return recSheetEnd_; }
+    QTimer* tmrRecordnPlay() const { return tmrRecordnPlay_; }
+    /// The window's single file dialog, made at its first use.
+    QFileDialog* CommonDialog();
+
+    /// The recording the note sources append to.
+    RecorderSheets& sheets() { return sheets_; }
+    /// Recording, playback and the file commands; valid once connected.
+    Recorder& recorder() { return *recorder_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // RecorderUi
+    void setRecordToggle(bool on) override;
+    void setPlayToggle(bool on) override;
+    void setBeginCaption(const std::string& caption) override;
+    void setPlayCaption(const std::string& caption) override;
+    void setStatus(const std::string& text) override;
+    void setTimerEnabled(bool enabled) override;
+    void showBox(BoxIcon icon, const std::string& text, const std::string& title) override;
+    bool askYesNo(const std::string& text, const std::string& title) override;
+    QString chooseFile(FileDialogKind kind, const QString& title) override;
+
+    void showMessageBox(BoxIcon icon, const QString& text, const QString& title);
+    bool askInMessageBox(const QString& text, const QString& title);
+    QString chooseInDialog(FileDialogKind kind, const QString& title);
+
+    QWidget* client_;
+    RecorderSheets sheets_;
+    QPushButton* cmdRecord_ = nullptr;
+    QPushButton* cmdPlay_ = nullptr;
+    QTreeView* recSheetStart_ = nullptr;
+    QTreeView* recSheetEnd_ = nullptr;
+    QTimer* tmrRecordnPlay_ = nullptr;
+    QFileDialog* commonDialog_ = nullptr;
+    Wiring wiring_;
+    Dialogs dialogs_;
+    std::unique_ptr<Recorder> recorder_;
+};
+
+}  // namespace keyvora

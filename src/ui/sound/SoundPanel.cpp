@@ -1,0 +1,124 @@
+#include "ui/sound/SoundPanel.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "ui/controls/ClickLabel.h"
+#include "ui/controls/Controls.h"
+
+namespace keyvora {
+
+SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), model_(model) {
+    for (const SliderRow& row : kSliderRows) {
+        const SoundSlider id = row.id;
+        auto* label = new ClickLabel(QString::fromStdString(model_.caption(id)), client);
+        label->setObjectName(row.labelName);
+        label->setProperty(kRoleProperty, "caption");
+        label->setGeometry(twipsRect(row.left, row.labelTop, row.width, kSliderLabelHeight));
+        labels_[index(id)] = label;
+
+        auto* slider = new QScrollBar(Qt::Horizontal, client);
+        slider->setObjectName(row.name);
+        slider->setRange(0, row.maximum);
+        slider->setValue(model_.value(id));
+        slider->setEnabled(model_.isEnabled(id));
+        // Only committed values count: a dragged thumb changes the value once, at its release.
+        slider->setTracking(false);
+        slider->setGeometry(twipsRect(row.left, row.sliderTop, row.width, kSliderHeight));
+        sliders_[index(id)] = slider;
+
+        connect(slider, &QScrollBar::valueChanged, this,
+                [this, id](int value) { model_.setValue(id, value); });
+        connect(label, &ClickLabel::clicked, this, [this, id] { model_.restoreDefault(id); });
+    }
+    for (const EffectListRow& row : kEffectListRows) {
+        const EffectList id = row.id;
+        auto* list = new QComboBox(client);
+        list->setObjectName(row.name);
+        list->setEditable(false);
+        for (int item = 0; item < static_cast<int>(row.entries.size()); ++item) {
+            list->addItem(row.entries[static_cast<std::size_t>(item)].caption, item);
+        }
+        list->setCurrentIndex(model_.entry(id));
+        list->setGeometry(twipsRect(row.rect));
+        lists_[index(id)] = list;
+
+        connect(list, &QComboBox::currentIndexChanged, this, [this, id, list](int shown) {
+            model_.chooseEntry(id, shown < 0 ? -1 : list->itemData(shown).toInt());
+        });
+    }
+    for (const SwitchRow& row : kSwitchRows) {
+        const SoundSwitch id = row.id;
+        QPushButton* button =
+            makeToggle(client, row.name, QString::fromStdString(model_.caption(id)), row.rect);
+        button->setChecked(model_.isOn(id));
+        switches_[index(id)] = button;
+        connect(button, &QPushButton::toggled, this, [this, id](bool on) { model_.setOn(id, on); });
+    }
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+    timer1_->setInterval(1);
+    timer1_->setTimerType(Qt::PreciseTimer);
+    connect(timer1_, &QTimer::timeout, this, [this] { model_.Timer1_Timer(); });
+
+    model_.setListener(this);
+    model_.setHost(this);
+}
+
+SoundPanel::~SoundPanel() {
+    timer1_->stop();
+    model_.setListener(nullptr);
+    model_.setHost(nullptr);
+}
+
+QList<QWidget*> SoundPanel::controls() const {
+    QList<QWidget*> all;
+    for (auto* w : sliders_) all.append(w);
+    for (auto* w : switches_) all.append(w);
+    for (auto* w : lists_) all.append(w);
+    return all;
+}
+
+void SoundPanel::sliderChanged(SoundSlider id) {
+    QScrollBar* bar = slider(id);
+    {
+        // The model already did what the change asks; the bar only shows it.
+        const QSignalBlocker quiet(bar);
+        bar->setValue(model_.value(id));
+    }
+    bar->setEnabled(model_.isEnabled(id));
+    label(id)->setText(QString::fromStdString(model_.caption(id)));
+}
+
+void SoundPanel::switchChanged(SoundSwitch id) {
+    QPushButton* button = switchButton(id);
+    {
+        const QSignalBlocker quiet(button);
+        button->setChecked(model_.isOn(id));
+    }
+    button->setText(QString::fromStdString(model_.caption(id)));
+}
+
+void SoundPanel::listChanged(EffectList id) {
+    QComboBox* list = effectList(id);
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(model_.entry(id));
+}
+
+bool SoundPanel::timer1Enabled() const { return timer1_->isActive(); }
+
+void SoundPanel::setTimer1Enabled(bool enabled) {
+    if (enabled) {
+        timer1_->start();
+    } else {
+        timer1_->stop();
+    }
+}
+
+void SoundPanel::processPendingEvents() { QCoreApplication::processEvents(); }
+
+}  // namespace keyvora

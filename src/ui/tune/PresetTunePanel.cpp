@@ -1,0 +1,49 @@
+#include "ui/tune/PresetTunePanel.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace keyvora {
+
+PresetTunePanel::PresetTunePanel(Controls controls, SharedState& state, NoteEngine& notes, QObject* parent)
+    : QObject(parent), controls_(std::move(controls)), tune_(state, notes, *this) {
+    timer_ = new QTimer(this);
+    timer_->setObjectName("Timer2");
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(PresetTune::kFirstInterval);
+    connect(timer_, &QTimer::timeout, this, [this] { tune_.Timer2_Timer(); });
+    connect(controls_.Preset, &QPushButton::toggled, this, [this](bool down) { tune_.Preset_Click(down); });
+}
+
+void PresetTunePanel::setTimerInterval(int milliseconds) { timer_->setInterval(milliseconds); }
+
+void PresetTunePanel::setTimerEnabled(bool enabled) {
+    if (enabled)
+        timer_->start();
+    else
+        timer_->stop();
+}
+
+void PresetTunePanel::setDeviceMenuEnabled(bool enabled) {
+    controls_.MIDI_Device->menuAction()->setEnabled(enabled);
+}
+
+void PresetTunePanel::setNoteMenusEnabled(bool enabled) {
+    controls_.Base_Note->menuAction()->setEnabled(enabled);
+    controls_.Sel_Channel->menuAction()->setEnabled(enabled);
+}
+
+void PresetTunePanel::selectSingleNote() { controls_.chord->setCurrentRow(0); }
+
+void PresetTunePanel::setChordListEnabled(bool enabled) { controls_.chord->setEnabled(enabled); }
+
+void PresetTunePanel::focusChordList() { controls_.chord->setFocus(); }
+
+void PresetTunePanel::focusMainWindow() { controls_.focusMainWindow(); }
+
+bool PresetTunePanel::vlSelected() const { return controls_.vlOption->isChecked(); }
+
+}  // namespace keyvora

@@ -1,0 +1,2 @@
+// Must not compile: a logic file that includes a backend header.
+#include "backends/synth/SynthOut.h"

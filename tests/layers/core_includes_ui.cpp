@@ -1,0 +1,2 @@
+// Must not compile: a logic file that includes a widget header.
+#include "ui/sound/SoundPanel.h"

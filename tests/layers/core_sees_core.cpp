@@ -1,0 +1,2 @@
+// Compiles: a logic file may include the logic layer.
+#include "core/performance/ChordTable.h"

@@ -1,0 +1,2 @@
+// Must not compile: a widget file that includes a backend header.
+#include "backends/rtmidi/RtMidiOut.h"
