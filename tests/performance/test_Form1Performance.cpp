@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -363,6 +364,33 @@ TEST_F(Form1PerformanceTest, TwoKeysHeldWithDifferentChordsStopTheirOwnNotes) {
     sendKey(QEvent::KeyRelease, Qt::Key_Y);
     EXPECT_EQ(notes(), (std::vector<Bytes>{{0x80, 38, 0x00}, {0x80, 50, 0x00}}));
     for (int k = 0; k < 73; ++k) EXPECT_FALSE(key(k)->isChecked()) << k;
+}
+
+// A computer key held while a click opens an effect type list: the list's pop-up takes the keyboard,
+// so the key's note stops then; its release, wherever it lands, sends nothing more.
+TEST_F(Form1PerformanceTest, AHeldKeyStopsWhenAnEffectTypeListOpens) {
+    clickOn(form->cmdSwitchMode());  // the effect lists show in advanced mode
+    for (const char* name : {"RevType", "ChoType", "VarType"}) {
+        SCOPED_TRACE(name);
+        auto* list = form->findChild<QComboBox*>(name);
+        ASSERT_NE(list, nullptr);
+        if (!cmdKeyboard->isChecked()) pressF4();
+        cmdKeyboard->setFocus();
+        port.clear();
+        sendKey(QEvent::KeyPress, Qt::Key_Z);
+        clickOn(list);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(notes(), (std::vector<Bytes>{{0x90, 48, 0x7F}, {0x80, 48, 0x00}}));
+        EXPECT_FALSE(key(36)->isChecked());
+
+        QTest::keyClick(popup, Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        sendKey(QEvent::KeyRelease, Qt::Key_Z);
+        cmdKeyboard->setFocus();
+        sendKey(QEvent::KeyRelease, Qt::Key_Z);
+        EXPECT_EQ(notes().size(), 2u);
+    }
 }
 
 // Letters typed into the chord list's type-ahead while playing are the list's, not notes.
