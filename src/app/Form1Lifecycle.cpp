@@ -7,6 +7,7 @@
 
 #include "app/Form1.h"
 #include "midi/DeviceSelection.h"
+#include "voices/VoiceBrowser.h"
 #include "voices/modResFile.h"
 
 namespace keyvora {
@@ -19,6 +20,7 @@ bool Form1::Form_Initialize() {
                                      "The program goes on without them: the voice lists stay empty.")
                                  .arg(services_.dataFolder, error)
                                  .toStdString());
+        voiceBrowser_->dataFilesNotWritten();
     }
     return true;
 }
