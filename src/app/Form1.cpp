@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "app/ClientArea.h"
+#include "app/ClosedDialogGuard.h"
 #include "app/ViewModes.h"
 #include "core/layout/Twips.h"
 #include "core/options/ChannelSelection.h"
@@ -82,6 +83,7 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
     viewModes_ = new ViewModes(
         moved, state_.ViewMode, [this](int height) { setClientSize(view_mode::kClientWidth, height); }, this);
     viewModes_->placeAtLoad();
+    new ClosedDialogGuard(this);
 }
 
 Form1::~Form1() {

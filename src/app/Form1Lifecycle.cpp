@@ -8,6 +8,7 @@
 #include "app/Form1.h"
 #include "core/options/DeviceSelection.h"
 #include "core/voices/modResFile.h"
+#include "ui/voices/VoiceBrowser.h"
 
 namespace keyvora {
 
@@ -19,6 +20,7 @@ bool Form1::Form_Initialize() {
                                      "The program goes on without them: the voice lists stay empty.")
                                  .arg(services_.dataFolder, error)
                                  .toStdString());
+        voiceBrowser_->dataFilesNotWritten();
     }
     return true;
 }

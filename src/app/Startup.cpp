@@ -38,6 +38,8 @@ void Startup::load() {
 
 void Startup::handOver() {
     mainWindow_->show();
+    // The keyboard goes with it: without a window manager nothing else would hand it over.
+    mainWindow_->activateWindow();
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
 }
 

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 #include "app/Form1.h"
 #include "app/frmSplash.h"
@@ -166,22 +167,44 @@ TEST_F(LifecycleTest, ExitEndsWithoutClosingTheDeviceOrDeletingTheFiles) {
     EXPECT_EQ(filesInDataFolder().size(), modResFile::dataFileNames().size());
 }
 
-TEST_F(LifecycleTest, UnwritableDataFolderIsNamedInAMessageAndStartUpGoesOn) {
-    QFile blocker(folder.filePath("file"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    port = std::make_unique<test::RecordingPort>();
-    Form1::Services services;
-    services.port = port.get();
-    services.pause = [this](int ms) { port->notePause(ms); };
-    services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
-    services.dataFolder = folder.filePath("file/data");
-    window = std::make_unique<Form1>(std::move(services));
-    EXPECT_TRUE(window->Form_Initialize());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(folder.filePath("file/data").toStdString()), std::string::npos);
-    window->Form_Load();
-    EXPECT_TRUE(window->state().MainWindowLoaded);
+// Data files that cannot be written: one box names the folder, and the load goes on with the device
+// open and its reset sent, but without a second box for the voice list it could not read.
+TEST_F(LifecycleTest, UnwritableDataFolderIsNamedInOneMessageAndStartUpGoesOn) {
+    struct Case {
+        const char* what;
+        QString folder;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be", folder.filePath("file/data"),
+         [this] {
+             QFile blocker(folder.filePath("file"));
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         }},
+        {"a folder in the place of INS.TXT", folder.filePath("taken"),
+         [this] { ASSERT_TRUE(QDir(folder.path()).mkpath("taken/INS.TXT/inside")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        boxes.clear();
+        port = std::make_unique<test::RecordingPort>();
+        Form1::Services services;
+        services.port = port.get();
+        services.pause = [this](int ms) { port->notePause(ms); };
+        services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
+        services.dataFolder = c.folder;
+        window = std::make_unique<Form1>(std::move(services));
+        EXPECT_TRUE(window->Form_Initialize());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.folder.toStdString()), std::string::npos);
+        window->Form_Load();
+        EXPECT_TRUE(window->state().MainWindowLoaded);
+        EXPECT_EQ(port->count(Call::Open), 1);
+        EXPECT_FALSE(port->sentMessages().empty()) << "the reset of the options";
+        EXPECT_EQ(boxes.size(), 1u) << boxes.back();
+        window.reset();
+    }
 }
 
 // The splash loads the main window exactly once, even when a message box of the load lets its

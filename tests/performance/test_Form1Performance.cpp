@@ -7,16 +7,19 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 
 #include "app/Form1.h"
@@ -76,6 +79,18 @@ class Form1PerformanceTest : public ::testing::Test {
         QApplication::sendEvent(QApplication::focusWidget(), &event);
     }
     std::vector<Bytes> sent() const { return port.sentMessages(); }
+    /// The note-ons and note-offs sent, without the voice and effect messages around them.
+    std::vector<Bytes> notes() const {
+        std::vector<Bytes> out;
+        for (const Bytes& m : sent()) {
+            if ((m[0] & 0xE0) == 0x80) out.push_back(m);
+        }
+        return out;
+    }
+    /// A left click at the middle of `widget`.
+    static void clickOn(QWidget* widget) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
 
     QTemporaryDir dataDir;
     test::RecordingPort port;
@@ -265,6 +280,116 @@ TEST_F(Form1PerformanceTest, AMouseNoteStopsWhenAMenuOrABoxTakesTheMouse) {
         EXPECT_EQ(sent(), (std::vector<Bytes>{{0x90, 0x0E, 0x7F}}));
         QTest::mouseRelease(form.get(), Qt::LeftButton, {}, onKey(2));
         EXPECT_EQ(sent(), (std::vector<Bytes>{{0x90, 0x0E, 0x7F}, {0x80, 0x0E, 0x00}}));
+    }
+}
+
+// T held while a click on a voice hands the focus to the chord list: T's repeats type "t" there and
+// choose "t=Minor 7th -9", a chord without its root; half a second later the focus is back and T repeats
+// at the toggle. The release stops the single note T started, and T plays again afterwards.
+TEST_F(Form1PerformanceTest, AChordChosenWhileTIsHeldLeavesNoNoteSounding) {
+    ASSERT_TRUE(form->Form_Initialize());  // the voice lists
+    clickOn(form->findChild<QRadioButton*>("VoiceOption(0)"));
+    QTreeWidget* voices = form->findChild<QTreeWidget*>("ListView1");
+    ASSERT_NE(voices, nullptr);
+    ASSERT_GT(voices->topLevelItemCount(), 3);
+    pressF4();
+    ASSERT_EQ(QApplication::focusWidget(), cmdKeyboard);
+    port.clear();
+
+    const auto repeatT = [this] {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, "t", /*autoRepeat=*/true);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    sendKey(QEvent::KeyPress, Qt::Key_T);
+    const QRect row = voices->visualItemRect(voices->topLevelItem(3));
+    QTest::mouseClick(voices->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(QApplication::focusWidget(), chord);
+    repeatT();
+    EXPECT_EQ(chord->currentItem()->text(), "t=Minor 7th -9");
+
+    QTimer* focusReturn = form->findChild<QTimer*>("tmrSetFocus");
+    ASSERT_TRUE(focusReturn->isActive());
+    focusReturn->setInterval(1);  // the half second, shortened
+    waitUntilStopped(focusReturn);
+    ASSERT_EQ(QApplication::focusWidget(), cmdKeyboard);
+    repeatT();
+    repeatT();
+    sendKey(QEvent::KeyRelease, Qt::Key_T);
+    EXPECT_EQ(notes(), (std::vector<Bytes>{{0x90, 36, 0x7F}, {0x80, 36, 0x00}}));
+    for (int k = 0; k < 73; ++k) EXPECT_FALSE(key(k)->isChecked()) << k;
+
+    port.clear();
+    sendKey(QEvent::KeyPress, Qt::Key_T);  // key 24 with the rootless chord: offsets 1, 3, -5, -2
+    sendKey(QEvent::KeyRelease, Qt::Key_T);
+    EXPECT_EQ(notes(), (std::vector<Bytes>{{0x90, 37, 0x7F},
+                                           {0x90, 39, 0x7F},
+                                           {0x90, 31, 0x7F},
+                                           {0x90, 34, 0x7F},
+                                           {0x80, 37, 0x00},
+                                           {0x80, 39, 0x00},
+                                           {0x80, 31, 0x00},
+                                           {0x80, 34, 0x00}}));
+}
+
+// Two computer keys held with different chords, the second chosen by a click on the chord list between
+// the presses: each release stops what its own press started.
+TEST_F(Form1PerformanceTest, TwoKeysHeldWithDifferentChordsStopTheirOwnNotes) {
+    clickOn(form->cmdSwitchMode());  // the chord list shows in advanced mode
+    pressF4();
+    const auto choose = [this](int row) {
+        chord->scrollToItem(chord->item(row));  // the list shows a few rows at a time
+        QTest::mouseClick(chord->viewport(), Qt::LeftButton, {},
+                          chord->visualItemRect(chord->item(row)).center());
+        cmdKeyboard->setFocus();  // as the focus return does half a second later
+    };
+    choose(5);                             // "f=Major"
+    sendKey(QEvent::KeyPress, Qt::Key_Z);  // key 36, a C: keys 36, 40, 31
+    choose(1);                             // "b=Octave"
+    sendKey(QEvent::KeyPress, Qt::Key_Y);  // key 26: keys 26, 38
+    sendKey(QEvent::KeyPress, Qt::Key_Z, true);
+    sendKey(QEvent::KeyRelease, Qt::Key_Z);
+    EXPECT_EQ(notes(), (std::vector<Bytes>{{0x90, 48, 0x7F},
+                                           {0x90, 52, 0x7F},
+                                           {0x90, 43, 0x7F},
+                                           {0x90, 38, 0x7F},
+                                           {0x90, 50, 0x7F},
+                                           {0x80, 48, 0x00},
+                                           {0x80, 52, 0x00},
+                                           {0x80, 43, 0x00}}));
+    EXPECT_TRUE(key(26)->isChecked());
+    EXPECT_TRUE(key(38)->isChecked());
+    EXPECT_FALSE(key(36)->isChecked());
+
+    port.clear();
+    sendKey(QEvent::KeyRelease, Qt::Key_Y);
+    EXPECT_EQ(notes(), (std::vector<Bytes>{{0x80, 38, 0x00}, {0x80, 50, 0x00}}));
+    for (int k = 0; k < 73; ++k) EXPECT_FALSE(key(k)->isChecked()) << k;
+}
+
+// A computer key held while a click opens an effect type list: the list's pop-up takes the keyboard,
+// so the key's note stops then; its release, wherever it lands, sends nothing more.
+TEST_F(Form1PerformanceTest, AHeldKeyStopsWhenAnEffectTypeListOpens) {
+    clickOn(form->cmdSwitchMode());  // the effect lists show in advanced mode
+    for (const char* name : {"RevType", "ChoType", "VarType"}) {
+        SCOPED_TRACE(name);
+        auto* list = form->findChild<QComboBox*>(name);
+        ASSERT_NE(list, nullptr);
+        if (!cmdKeyboard->isChecked()) pressF4();
+        cmdKeyboard->setFocus();
+        port.clear();
+        sendKey(QEvent::KeyPress, Qt::Key_Z);
+        clickOn(list);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(notes(), (std::vector<Bytes>{{0x90, 48, 0x7F}, {0x80, 48, 0x00}}));
+        EXPECT_FALSE(key(36)->isChecked());
+
+        QTest::keyClick(popup, Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        sendKey(QEvent::KeyRelease, Qt::Key_Z);
+        cmdKeyboard->setFocus();
+        sendKey(QEvent::KeyRelease, Qt::Key_Z);
+        EXPECT_EQ(notes().size(), 2u);
     }
 }
 

@@ -1,5 +1,5 @@
-// Computer-keyboard play without widgets: the key map, held keys with automatic repeat, the chord
-// type of the latest press, and the start and end times recorded while a recording runs.
+// Computer-keyboard play without widgets: the key map, held keys with automatic repeat, the chord each
+// press starts and its release stops, and the start and end times recorded while a recording runs.
 
 #include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>
@@ -218,21 +218,115 @@ TEST_F(KeyboardPlayTest, AReleaseWithShiftStopsTheKeyPressedWithout) {
     EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(30), noteOff(30)}));
 }
 
-TEST_F(KeyboardPlayTest, EitherReleaseUsesTheChordTypeOfTheLatestPress) {
-    chordCode = 4;
-    press(Qt::Key_Q);  // keys 17, 21, 24
-    chordCode = -1;
-    press(Qt::Key_W);  // key 19 alone
-    EXPECT_EQ(state.ChordType, -1);
-    port.clear();
-    release(Qt::Key_Q);
-    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOff(29)}));
-    EXPECT_EQ(keys.downKeys(), (std::vector<int>{19, 21, 24}));
+// Two keys held with different chords: each release stops the notes its own press started, and the
+// recorded rows name the pressed keys.
+TEST_F(KeyboardPlayTest, EachReleaseStopsTheChordItsOwnPressStarted) {
+    struct Case {
+        const char* order;
+        int firstReleased, secondReleased;
+        std::vector<Bytes> firstOffs, secondOffs;
+        std::vector<int> downBetween;
+    };
+    const Case cases[] = {
+        {"the chord first",
+         Qt::Key_Q,
+         Qt::Key_W,
+         {noteOff(29), noteOff(33), noteOff(36)},
+         {noteOff(31)},
+         {19}},
+        {"the single note first",
+         Qt::Key_W,
+         Qt::Key_Q,
+         {noteOff(31)},
+         {noteOff(29), noteOff(33), noteOff(36)},
+         {17, 21, 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        sheets.rows.clear();
+        state.Recording = true;
+        state.RecordClock = "1";
+        chordCode = 4;
+        press(Qt::Key_Q);  // key 17, an F: keys 17, 21, 24
+        chordCode = -1;
+        press(Qt::Key_W);  // key 19 alone
+        repeat(Qt::Key_Q);
+        repeat(Qt::Key_W);
+        EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(29), noteOn(33), noteOn(36), noteOn(31)}));
+        EXPECT_EQ(state.ChordType, -1);
 
-    // An automatic repeat reads the list again.
-    chordCode = 0;
-    repeat(Qt::Key_W);
-    EXPECT_EQ(state.ChordType, 0);
+        port.clear();
+        state.RecordClock = "2";
+        release(c.firstReleased);
+        EXPECT_EQ(sent(), c.firstOffs);
+        EXPECT_EQ(keys.downKeys(), c.downBetween);
+        port.clear();
+        release(c.secondReleased);
+        EXPECT_EQ(sent(), c.secondOffs);
+        EXPECT_TRUE(keys.downKeys().empty());
+
+        const int first = c.firstReleased == Qt::Key_Q ? 17 : 19;
+        const int second = first == 17 ? 19 : 17;
+        EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "1", first},
+                                                 {RecSheet::End, "2", first},
+                                                 {RecSheet::Start, "1", second},
+                                                 {RecSheet::End, "2", second}}));
+        port.clear();
+    }
+}
+
+// The chord list changes under a held key (the focus passed through the list and a letter chose a new
+// chord): the key's repeats and its release keep to the chord its press started, and the next press
+// takes the new one.
+TEST_F(KeyboardPlayTest, AChordChangedUnderAHeldKeyChangesNeitherItsRepeatsNorItsStop) {
+    struct Case {
+        const char* what;
+        int pressed, changedTo;
+        std::vector<Bytes> repeated, offs, nextPress;
+    };
+    const Case cases[] = {
+        {"a single note, then the rootless Minor 7th -9",
+         -1,
+         18,
+         {},
+         {noteOff(36)},
+         {noteOn(37), noteOn(39), noteOn(31), noteOn(34)}},
+        {"the rootless Minor 7th -9, then Major",
+         18,
+         4,
+         {noteOn(37), noteOn(39), noteOn(31), noteOn(34)},
+         {noteOff(37), noteOff(39), noteOff(31), noteOff(34)},
+         {noteOn(36), noteOn(40), noteOn(31)}},
+        {"Major, then the octave",
+         4,
+         0,
+         {},
+         {noteOff(36), noteOff(40), noteOff(31)},
+         {noteOn(36), noteOn(48)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chordCode = c.pressed;
+        press(Qt::Key_T);  // key 24, a C
+        chordCode = c.changedTo;
+        port.clear();
+        repeat(Qt::Key_T);
+        EXPECT_EQ(sent(), c.repeated);
+        EXPECT_EQ(state.ChordType, c.pressed);
+
+        port.clear();
+        release(Qt::Key_T);
+        EXPECT_EQ(sent(), c.offs);
+        EXPECT_TRUE(keys.downKeys().empty());
+
+        port.clear();
+        press(Qt::Key_T);
+        EXPECT_EQ(sent(), c.nextPress);
+        EXPECT_EQ(state.ChordType, c.changedTo);
+        play.ReleaseHeldKeys();
+        EXPECT_TRUE(keys.downKeys().empty());
+        port.clear();
+    }
 }
 
 TEST_F(KeyboardPlayTest, RecordingTakesTheStartAtTheFirstPressAndAddsOneRowPairAtRelease) {

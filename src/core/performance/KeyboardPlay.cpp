@@ -12,13 +12,17 @@ bool KeyboardPlay::KeyDown(int qtKey, bool keypad, bool toggleDown) {
     const int key = keyIndexForKey(qtKey, keypad);
     if (key < 0) return false;
     if (!toggleDown) return true;
-    state_.ChordType = static_cast<std::int16_t>(selectedChord_());
-    // A repeat of a held key finds its on-screen key down and plays nothing, except for a rootless
-    // chord, whose own key stays up.
-    engine_.StartNote(key, state_.ChordType);
+    const auto k = static_cast<std::size_t>(key);
+    if (!taken_.test(k)) {
+        state_.ChordType = static_cast<std::int16_t>(selectedChord_());
+        heldChord_[k] = state_.ChordType;
+        taken_.set(k);
+    }
+    // A repeat of a held key plays the chord of its first press again: it finds its on-screen key down
+    // and plays nothing, except for a rootless chord, whose own key stays up.
+    engine_.StartNote(key, heldChord_[k]);
     state_.LastKey = static_cast<std::int16_t>(key);
     RecordNoteStart(state_, NoteSource::ComputerKeyboard, key);
-    taken_.set(static_cast<std::size_t>(key));
     return true;
 }
 
@@ -27,26 +31,35 @@ bool KeyboardPlay::KeyUp(int qtKey, bool keypad, bool autoRepeat, bool toggleDow
     if (key < 0) return false;
     if (autoRepeat) return true;
     // While playing, a release whose press went elsewhere (to a menu, say) has nothing to stop.
-    if (taken_.test(static_cast<std::size_t>(key)) || !toggleDown) stop(key);
+    if (taken_.test(static_cast<std::size_t>(key))) {
+        stopHeld(key);
+    } else if (!toggleDown) {
+        stop(key, state_.ChordType);
+    }
     return true;
 }
 
 bool KeyboardPlay::StrayKeyUp(int qtKey, bool keypad, bool autoRepeat) {
     const int key = keyIndexForKey(qtKey, keypad);
     if (key < 0 || autoRepeat || !taken_.test(static_cast<std::size_t>(key))) return false;
-    stop(key);
+    stopHeld(key);
     return true;
 }
 
 void KeyboardPlay::ReleaseHeldKeys() {
     for (int key = 0; key < kKeyCount; ++key) {
-        if (taken_.test(static_cast<std::size_t>(key))) stop(key);
+        if (taken_.test(static_cast<std::size_t>(key))) stopHeld(key);
     }
 }
 
-void KeyboardPlay::stop(int key) {
-    taken_.reset(static_cast<std::size_t>(key));
-    engine_.StopNote(key, state_.ChordType);
+void KeyboardPlay::stopHeld(int key) {
+    const auto k = static_cast<std::size_t>(key);
+    taken_.reset(k);
+    stop(key, heldChord_[k]);
+}
+
+void KeyboardPlay::stop(int key, int code) {
+    engine_.StopNote(key, code);
     RecordNoteEnd(state_, *sheets_, NoteSource::ComputerKeyboard, key);
 }
 

@@ -2,6 +2,7 @@
 // Computer-keyboard play: the key-down and key-up handling of the toggle cmdKeyboard, held keys and
 // automatic repeat included.
 
+#include <array>
 #include <bitset>
 
 #include "core/midi/SharedState.h"
@@ -17,10 +18,12 @@ class KeyboardPlay {
                  ChordSelection selectedChord);
 
     /// A key press (`cmdKeyboard_KeyDown`); an automatic repeat is a press too. Plays only while
-    /// `toggleDown`. Returns true for a mapped key.
+    /// `toggleDown`. The first press of a hold reads the chord list; its repeats play that same chord
+    /// again, whatever the list shows meanwhile. Returns true for a mapped key.
     bool KeyDown(int qtKey, bool keypad, bool toggleDown);
-    /// A key release at the toggle (`cmdKeyboard_KeyUp`): stops the key's note or chord when keyboard
-    /// play took its press, and also, while play is off (`toggleDown` false), when it did not. A release
+    /// A key release at the toggle (`cmdKeyboard_KeyUp`): stops the note or chord that the key's press
+    /// started when keyboard play took that press; while play is off (`toggleDown` false) a release
+    /// whose press it did not take stops the key with the chord type of the latest note start. A release
     /// that only belongs to an automatic repeat is no release. Returns true for a mapped key.
     bool KeyUp(int qtKey, bool keypad, bool autoRepeat, bool toggleDown);
     /// A key released at another control of the window: stops the key only when keyboard play took its
@@ -34,13 +37,19 @@ class KeyboardPlay {
     void setSheets(RecordingSheets& sheets) { sheets_ = &sheets; }
 
   private:
-    void stop(int key);
+    /// Stops key `key` with chord type `code` and records its end.
+    void stop(int key, int code);
+    /// Stops a key whose press keyboard play took: the chord that press started.
+    void stopHeld(int key);
 
     SharedState& state_;
     NoteEngine& engine_;
     RecordingSheets* sheets_;
     ChordSelection selectedChord_;
     std::bitset<kKeyCount> taken_;  ///< keys pressed while play was on and not yet released
+    /// For each taken key, the chord type its press started: the list may change while the key is
+    /// held (the focus can pass through the chord list), and the release stops what the press played.
+    std::array<int, kKeyCount> heldChord_{};
 };
 
 }  // namespace keyvora

@@ -17,6 +17,10 @@ constexpr int kGuardMs = 10;
 constexpr int kFocusReturnMs = 500;
 
 bool isKeypad(const QKeyEvent* key) { return key->modifiers().testFlag(Qt::KeypadModifier); }
+
+bool isPopup(const QObject* object) {
+    return object->isWidgetType() && static_cast<const QWidget*>(object)->windowType() == Qt::Popup;
+}
 }  // namespace
 
 KeyboardMode::KeyboardMode(QWidget* window, QPushButton* cmdKeyboard, QAction* mnuPlaykeyboard,
@@ -42,8 +46,8 @@ KeyboardMode::KeyboardMode(QWidget* window, QPushButton* cmdKeyboard, QAction* m
     if (mnuPlaykeyboard_) mnuPlaykeyboard_->setCheckable(true);
     // A held key repeats as presses alone, so a repeat never passes for a release.
     requestDetectableAutoRepeat();
-    // One application-wide filter: the toggle's keys and focus, the window's focus, and the releases
-    // of playing keys that reach another control.
+    // One application-wide filter: the toggle's keys and focus, the window's focus, the pop-ups that
+    // open, and the releases of playing keys that reach another control.
     qApp->installEventFilter(this);
 }
 
@@ -102,6 +106,11 @@ bool KeyboardMode::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut:
             if (watched == cmdKeyboard_) cmdKeyboard_LostFocus(event);
             if (watched == window_) Form_LostFocus();
+            return false;
+        case QEvent::Show:
+            // A pop-up (a menu, a list's drop-down, a completion list) takes the keyboard while it is
+            // open, whichever control opened it: the releases of the held keys go to it.
+            if (isPopup(watched)) play_.ReleaseHeldKeys();
             return false;
         case QEvent::WindowDeactivate:
             // Another window, a dialog of the window's own or a menu has the keyboard now: the releases

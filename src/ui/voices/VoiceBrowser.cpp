@@ -125,7 +125,7 @@ void VoiceBrowser::fillList(int index) {
     list->addTopLevelItems(items);
     if (!items.isEmpty()) list->setCurrentItem(items.first());
 
-    if (!problem.isEmpty()) {
+    if (!problem.isEmpty() && !dataFilesNotWritten_) {
         hooks_.messageBox(QString("The voice list \"%1\" could not be read.\n%2")
                               .arg(QDir::toNativeSeparators(path), problem)
                               .toStdString());

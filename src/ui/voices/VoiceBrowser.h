@@ -49,6 +49,10 @@ class VoiceBrowser : public QObject, public VoiceListChoice {
     /// Enables or disables the Ins, FX and VL options (the Drum option stays as it is).
     void setOtherListsEnabled(bool enabled) override;
 
+    /// The start-up could not write the data files and has said so: a list that cannot be read then
+    /// stays empty without a box of its own, since the cause is the one already reported.
+    void dataFilesNotWritten() { dataFilesNotWritten_ = true; }
+
     /// The list's file name in the data folder.
     static QString fileName(int index);
     /// The bank-select MSB sent when the list is chosen.
@@ -64,6 +68,7 @@ class VoiceBrowser : public QObject, public VoiceListChoice {
     SoundModel& sound_;
     QString dataFolder_;
     Hooks hooks_;
+    bool dataFilesNotWritten_ = false;
 };
 
 }  // namespace keyvora
