@@ -86,14 +86,7 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
     new ClosedDialogGuard(this);
 }
 
-Form1::~Form1() {
-    services_.port->setLossListener({});
-    // Widgets go with their Qt parent, everything else with its owner, members in reverse order. Two
-    // rules follow: keyboard play filters the application's events, so it goes before the controls it
-    // watches; and the panels go (with the client area) before the models they show.
-    keyboardMode_.reset();
-    delete takeCentralWidget();
-}
+Form1::~Form1() { services_.port->setLossListener({}); }
 
 void Form1::outputLost() {
     if (!services_.port->lost(state_.MidiOutHandle)) return;

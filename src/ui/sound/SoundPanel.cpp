@@ -69,11 +69,9 @@ SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), mo
     model_.setHost(this);
 }
 
-SoundPanel::~SoundPanel() {
-    timer1_->stop();
-    model_.setListener(nullptr);
-    model_.setHost(nullptr);
-}
+// The model is the window's and goes before the window's widgets; the panel's connections go with the
+// panel, which its parent deletes before the controls it created.
+SoundPanel::~SoundPanel() { timer1_->stop(); }
 
 QList<QWidget*> SoundPanel::controls() const {
     QList<QWidget*> all;
