@@ -91,6 +91,7 @@ Form1::~Form1() { services_.port->setLossListener({}); }
 void Form1::outputLost() {
     if (!services_.port->lost(state_.MidiOutHandle)) return;
     StopAllNotes();  // the device has gone: its notes no longer sound, so their keys come up
+    deviceSelection_->deviceLost();
     const QAction* item = Device(state_.CurrentDeviceId + 1);
     const QString name = item != nullptr ? item->text().replace("&&", "&") : QString();
     // One line that fits the status bar with the longest device name.

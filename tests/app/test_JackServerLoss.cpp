@@ -76,6 +76,7 @@ TEST_F(JackServerLossTest, TheJackPortIsLostThenOpenedAgainOnceItsServerIsBack) 
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->currentMessage()), status->width())
         << "the whole line fits the status bar";
     EXPECT_FALSE(form->keyboard()->isDown(24)) << "the lost note no longer sounds";
+    EXPECT_FALSE(form->Device(item)->isChecked()) << "no device is in use until one is chosen";
     form->noteEngine().StartNote(26, -1);  // played into the void, silently
     EXPECT_TRUE(boxes.empty());
 
@@ -114,6 +115,7 @@ TEST_F(JackServerLossTest, TheBuiltInSynthesizerPlayingThroughJackIsLostAndTheMa
     server.stop();
     ASSERT_TRUE(QTest::qWaitFor([this] { return statusSaysLost(); }, kLossWait));
     EXPECT_NE(form->StatusBar1()->currentMessage().indexOf("\"MIDI Mapper\" was lost"), -1);
+    EXPECT_FALSE(form->Device(0)->isChecked());
 
     // With no JACK server the built-in synthesizer looks for another audio output; whether it finds
     // one depends on the machine, and without one the open reports it in the usual box.

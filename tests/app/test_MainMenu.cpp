@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -189,6 +190,25 @@ TEST_F(MainWindowTest, HelpLinksOpenTheMakersPages) {
                                         "https://www.keyvora.example",
                                         "https://www.keyvora.example/support.html"};
     EXPECT_EQ(opened, expected);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowTest, ADeviceLostWithItsServerLosesItsCheckMarkWhenTheLossIsReported) {
+    ASSERT_TRUE(form->Device(0)->isChecked());  // the start-up opened the MIDI Mapper
+    port.stopServer();
+    // The loss is reported from the server's side; the window takes it up on its own thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->StatusBar1()->currentMessage().contains("was lost"); }));
+    EXPECT_EQ(form->StatusBar1()->currentMessage(),
+              "The MIDI output \"MIDI Mapper\" was lost (its JACK server stopped). Choose one in the MIDI "
+              "Device menu.");
+    for (QAction* item : form->menu().Device) EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
+    EXPECT_TRUE(boxes.empty());
+
+    // Chosen again, the device opens and resets and its item is checked once more.
+    port.clear();
+    form->Device(0)->trigger();
+    EXPECT_TRUE(form->Device(0)->isChecked());
+    EXPECT_EQ(port.count(test::RecordingPort::Call::Reset), 1);
     EXPECT_TRUE(boxes.empty());
 }
 

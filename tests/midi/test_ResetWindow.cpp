@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <map>
 
 #include "app/MainWindowFixture.h"
 #include "support/Transcript.h"
@@ -72,15 +74,27 @@ TEST_F(ResetWindowTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsList
                                                            "F0 43 10 4C 08 00 22 00 F7",  // ModulationAMod
                                                            "B0 01 00", "B0 07 64", "B0 5B 28", "B0 5D 00",
                                                            "B0 5E 00", "B0 00 00", "B0 20 00", "C0 00"})}));
-    // Every control shows its default, the lists their first entries.
-    for (const SliderRow& row : kSliderRows) {
-        const bool vl = std::find(kVlSliders.begin(), kVlSliders.end(), row.id) != kVlSliders.end();
-        const bool portamento =
-            row.id == SoundSlider::PortamentoTime || row.id == SoundSlider::PortamentoCtrl;
-        // The VL sliders are not reset, and the portamento sliders only with the portamento switch.
-        const int expected = vl || portamento ? row.initial : row.defaultValue;
-        EXPECT_EQ(fresh->sound().slider(row.id)->value(), expected) << row.name;
-        EXPECT_EQ(fresh->sound().slider(row.id)->isEnabled(), !vl) << row.name;
+    // Every control shows its default, the lists their first entries. The VL sliders are not reset and
+    // the portamento sliders only with the portamento switch: they keep the values the window was
+    // created with.
+    using S = SoundSlider;
+    const std::map<SoundSlider, int> afterStartUp{
+        {S::VelSenseDepth, 64}, {S::VelSenseOffset, 64}, {S::Panpot, 64},          {S::VariationDry, 127},
+        {S::Decay, 64},         {S::ModulationAmp, 64},  {S::ModulationPMod, 10},  {S::ModulationFMod, 0},
+        {S::ModulationAMod, 0}, {S::PitchInitLev, 64},   {S::PitchAttTime, 64},    {S::PitchRelLev, 64},
+        {S::PitchRelTime, 64},  {S::VariationReverb, 0}, {S::VariationChorus, 0},  {S::Transpose, 24},
+        {S::VLPressure, 64},    {S::VLEmbrouchure, 64},  {S::VLTonging, 64},       {S::VLScream, 64},
+        {S::VLBreath, 64},      {S::VLGrowl, 64},        {S::VLFilterEqDepth, 64}, {S::Modulation, 0},
+        {S::PortamentoTime, 5}, {S::Velocity, 100},      {S::Harmonic, 64},        {S::Release, 64},
+        {S::Attack, 64},        {S::Bright, 64},         {S::PortamentoCtrl, 5},   {S::Reverb, 40},
+        {S::Chorus, 0},         {S::VibRate, 64},        {S::VibDepth, 64},        {S::VibDelay, 64},
+        {S::Pitch, 64},         {S::VariationTime, 0},
+    };
+    ASSERT_EQ(afterStartUp.size(), static_cast<std::size_t>(kSliderCount));
+    for (const auto& [id, value] : afterStartUp) {
+        const bool vl = std::find(kVlSliders.begin(), kVlSliders.end(), id) != kVlSliders.end();
+        EXPECT_EQ(fresh->sound().slider(id)->value(), value) << sliderRow(id).name;
+        EXPECT_EQ(fresh->sound().slider(id)->isEnabled(), !vl) << sliderRow(id).name;
     }
     for (const EffectListRow& row : kEffectListRows)
         EXPECT_EQ(fresh->sound().effectList(row.id)->currentText(), row.entries[0].caption) << row.name;
@@ -129,6 +143,54 @@ TEST_F(ResetWindowTest, ResetWithPortamentoOnReturnsItsSlidersThenSwitchesItOff)
     form->menu().Panic->trigger();
     EXPECT_EQ(form->sound().slider(SoundSlider::PortamentoTime)->value(), 30);
     EXPECT_EQ(sent(), concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
+}
+
+TEST_F(ResetWindowTest, ResetTurnsTheSwitchesOffAndShowsTheListsFirstEntries) {
+    form->menu().mnuViewAdvanced->trigger();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    port.clear();
+    SoundPanel& sound = form->sound();
+    using enum SoundSwitch;
+    for (SoundSwitch id : {Variation, Portamento, Sustain, Sostenuto, SoftPedal}) {
+        QTest::mouseClick(sound.switchButton(id), Qt::LeftButton);
+        ASSERT_TRUE(sound.switchButton(id)->isChecked()) << static_cast<int>(id);
+    }
+    QTest::keyClick(sound.effectList(EffectList::RevType), Qt::Key_End);
+    QTest::keyClick(sound.effectList(EffectList::ChoType), Qt::Key_Down);
+    QTest::keyClick(sound.effectList(EffectList::VarType), Qt::Key_Down);
+    QTest::keyClick(sound.effectList(EffectList::VarType), Qt::Key_Down);
+    ASSERT_EQ(sent(), paced({"F0 43 10 4C 02 01 5A 01 F7", "B0 41 7F", "B0 40 7F", "B0 42 7F", "B0 43 7F",
+                             "F0 43 10 4C 02 01 00 13 00 F7",     // Basement
+                             "F0 43 10 4C 02 01 20 41 01 F7",     // Chorus 2
+                             "F0 43 10 4C 02 01 40 06 00 F7",     // Delay LR
+                             "F0 43 10 4C 02 01 40 07 00 F7"}));  // Echo
+
+    form->menu().Panic->trigger();
+    // The variation off between the chorus and the variation list; the portamento sliders back to 0
+    // (from the 5 they were created with) before the portamento itself, then the three pedals; the
+    // lists show their first entries without sending them again.
+    EXPECT_EQ(sent(), concat({kResetHead,
+                              paced({"F0 43 10 4C 02 01 5A 00 F7", "B0 05 00", "B0 54 00", "B0 41 00",
+                                     "B0 40 00", "B0 42 00", "B0 43 00", "B0 00 00", "B0 20 00", "C0 00"})}));
+    struct Shown {
+        SoundSwitch id;
+        const char* caption;
+    };
+    for (const Shown& s :
+         {Shown{Variation, "Off"}, Shown{Portamento, "Portamento Off"}, Shown{Sustain, "Sustain"},
+          Shown{Sostenuto, "Sostenuto"}, Shown{SoftPedal, "Soft Pedal"}}) {
+        EXPECT_FALSE(sound.switchButton(s.id)->isChecked()) << s.caption;
+        EXPECT_EQ(sound.switchButton(s.id)->text(), s.caption);
+    }
+    EXPECT_EQ(sound.effectList(EffectList::RevType)->currentText(), "Hall 1");
+    EXPECT_EQ(sound.effectList(EffectList::ChoType)->currentText(), "Chorus 1");
+    EXPECT_EQ(sound.effectList(EffectList::VarType)->currentText(), "Delay LCR");
+    EXPECT_EQ(sound.slider(SoundSlider::PortamentoTime)->value(), 0);
+    EXPECT_EQ(sound.slider(SoundSlider::PortamentoCtrl)->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), form->chord());
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ResetWindowTest, BaseNoteSendsNothingAndEveryResetReturnsItToTwelve) {

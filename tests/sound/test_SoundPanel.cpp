@@ -6,12 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QFileDialog>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <memory>
 
 #include "app/MainWindowFixture.h"
 #include "sound/SoundRig.h"
@@ -98,6 +105,28 @@ TEST_F(SoundPanelTest, ALabelClickRestoresTheDefaultOnlyWhenTheSliderMovesAway) 
     EXPECT_EQ(caption(S::Panpot), "Panpot");
 }
 
+TEST_F(SoundPanelTest, ALabelRestoresTheDefaultOnAClickNotOnThePress) {
+    slider(S::Reverb)->setValue(90);
+    port.clear();
+    ClickLabel* label = sound().label(S::Reverb);
+    const QPoint inside = label->rect().center();
+    const QPoint below(inside.x(), label->height() + 30);  // off the label, over the window
+
+    QTest::mousePress(label, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(port.events().empty()) << "nothing on the press";
+    QTest::mouseRelease(label, Qt::LeftButton, {}, below);
+    EXPECT_TRUE(port.events().empty()) << "a release away from the label is no click";
+    EXPECT_EQ(slider(S::Reverb)->value(), 90);
+    EXPECT_EQ(caption(S::Reverb), "Reverb = 90");
+
+    QTest::mousePress(label, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(port.events().empty());
+    QTest::mouseRelease(label, Qt::LeftButton, {}, inside + QPoint(3, 1));
+    EXPECT_EQ(messages(), Strings{"B0 5B 28"});
+    EXPECT_EQ(slider(S::Reverb)->value(), 40);
+    EXPECT_EQ(caption(S::Reverb), "Reverb = 40");
+}
+
 TEST_F(SoundPanelTest, TheVlSlidersFollowTheVoiceBrowsersCalls) {
     form->soundModel().disableVlSliders();
     QTest::mouseClick(sound().label(S::VLPressure), Qt::LeftButton);
@@ -168,6 +197,76 @@ TEST_F(SoundPanelTest, ThePitchBendGlidesBackThroughTimer1) {
                                    "E1 00 41", "E1 00 40"}));
     EXPECT_EQ(slider(S::Pitch)->value(), 64);
     EXPECT_EQ(caption(S::Pitch), "Pitch Bend");
+}
+
+// A box opened by an event that a glide's tick lets run, as F2 opens "Nothing to save!" when a key
+// press waits for the tick: the glide goes on to the centre while the box is open.
+TEST_F(SoundPanelTest, TheGlideGoesOnToTheCentreUnderABoxOpenedDuringATick) {
+    struct Box {
+        const char* what;
+        std::function<QDialog*(QWidget*)> make;
+    };
+    const Box boxes[] = {
+        {"message box",
+         [](QWidget* parent) {
+             return new QMessageBox(QMessageBox::NoIcon, "Keyvora", "Nothing to save!", QMessageBox::Ok,
+                                    parent);
+         }},
+        {"file dialog",
+         [this](QWidget* parent) {
+             auto* dialog = new QFileDialog(parent, "Save", folder.path());
+             dialog->setOption(QFileDialog::DontUseNativeDialog);
+             return dialog;
+         }},
+    };
+    QScrollBar* pitch = slider(S::Pitch);
+    QTimer* timer1 = sound().Timer1();
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.what);
+        pitch->setValue(120);
+        ASSERT_TRUE(timer1->isActive());
+        port.clear();
+
+        Strings beforeBox;
+        Strings underBox;
+        bool centredUnderBox = false;
+        // The box opens from the event queue as soon as the first step has moved the slider, so the
+        // step's own round of pending events opens it.
+        auto openBox = [&] {
+            std::unique_ptr<QDialog> box(b.make(form.get()));
+            QTimer watch;
+            const QDeadlineTimer patience(3000);
+            QObject::connect(&watch, &QTimer::timeout, box.get(), [&] {
+                if (!timer1->isActive()) {
+                    centredUnderBox = true;
+                    underBox = messages();
+                    box->done(QDialog::Accepted);
+                } else if (patience.hasExpired()) {
+                    box->done(QDialog::Rejected);  // the glide stands still under the box
+                }
+            });
+            watch.start(5);
+            beforeBox = messages();
+            box->exec();
+        };
+        QObject context;
+        QMetaObject::Connection firstStep;
+        firstStep = QObject::connect(pitch, &QScrollBar::valueChanged, &context, [&] {
+            QObject::disconnect(firstStep);
+            QMetaObject::invokeMethod(&context, openBox, Qt::QueuedConnection);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !timer1->isActive(); }, 10000));
+
+        EXPECT_EQ(beforeBox, Strings{"E0 00 77"});
+        EXPECT_TRUE(centredUnderBox);
+        Strings glide;
+        for (int position = 119; position >= 64; --position)
+            glide.push_back(hex({0xE0, 0x00, static_cast<std::uint8_t>(position)}));
+        EXPECT_EQ(underBox, glide);
+        EXPECT_EQ(pitch->value(), 64);
+        EXPECT_EQ(caption(S::Pitch), "Pitch Bend");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 }  // namespace

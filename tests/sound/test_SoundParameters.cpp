@@ -141,27 +141,41 @@ TEST_F(SoundParametersTest, ASendFailureIsReportedAndTheCaptionStillChanges) {
 struct LabelCase {
     SoundSlider id;
     int before;
+    int restored;      ///< the slider's default
     Strings messages;  ///< sent by the click
     const char* caption;
 };
 
 TEST_F(SoundParametersTest, ALabelClickRestoresTheDefault) {
     const std::vector<LabelCase> cases{
-        {S::VariationDry, 5, {"F0 43 10 4C 08 00 11 7F F7"}, "Dry = 127"},
-        {S::Transpose, 30, {"F0 43 10 4C 00 00 06 40 F7"}, "Transpose = 0"},
-        {S::Velocity, 127, {"B0 07 64"}, "Volume = 100"},
-        {S::Reverb, 5, {"B0 5B 28"}, "Reverb = 40"},
-        {S::ModulationFMod, 5, {"F0 43 10 4C 08 00 21 00 F7"}, "LPF Depth = 0"},
-        {S::VariationTime, 5, {"B0 5E 00"}, "Level = 0"},
-        {S::VibRate, 20, {"B0 63 01", "B0 62 08", "B0 06 40", "B0 65 7F", "B0 64 7F"}, "Vibrato Rate = 0"},
-        {S::VLGrowl, 100, {"F0 43 10 4C 09 00 0E 40 F7"}, "Growl = 0"},
+        {S::VariationDry, 5, 127, {"F0 43 10 4C 08 00 11 7F F7"}, "Dry = 127"},
+        {S::Transpose, 30, 24, {"F0 43 10 4C 00 00 06 40 F7"}, "Transpose = 0"},
+        {S::Velocity, 127, 100, {"B0 07 64"}, "Volume = 100"},
+        {S::Reverb, 5, 40, {"B0 5B 28"}, "Reverb = 40"},
+        {S::ModulationFMod, 5, 0, {"F0 43 10 4C 08 00 21 00 F7"}, "LPF Depth = 0"},
+        {S::VariationTime, 5, 0, {"B0 5E 00"}, "Level = 0"},
+        {S::VibRate,
+         20,
+         64,
+         {"B0 63 01", "B0 62 08", "B0 06 40", "B0 65 7F", "B0 64 7F"},
+         "Vibrato Rate = 0"},
+        // The portamento sliders go back to 0, the VL sliders to their centre.
+        {S::PortamentoTime, 5, 0, {"B0 05 00"}, "Porta.Time = 0"},
+        {S::PortamentoCtrl, 90, 0, {"B0 54 00"}, "Porta.Ctrl = 0"},
+        {S::VLPressure, 0, 64, {"F0 43 10 4C 09 00 04 40 F7"}, "Pressure = 0"},
+        {S::VLEmbrouchure, 127, 64, {"F0 43 10 4C 09 00 06 40 F7"}, "Embrouchure = 0"},
+        {S::VLTonging, 63, 64, {"F0 43 10 4C 09 00 08 40 F7"}, "Tonging = 0"},
+        {S::VLScream, 65, 64, {"F0 43 10 4C 09 00 0A 40 F7"}, "Scream = 0"},
+        {S::VLBreath, 10, 64, {"F0 43 10 4C 09 00 0C 40 F7"}, "Breath = 0"},
+        {S::VLGrowl, 100, 64, {"F0 43 10 4C 09 00 0E 40 F7"}, "Growl = 0"},
+        {S::VLFilterEqDepth, 30, 64, {"F0 43 10 4C 08 00 71 40 F7"}, "VL Eq Depth = 0"},
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(sliderRow(c.id).name);
         commit(c.id, c.before);
         port.clear();
         parameters.Label_Click(c.id);
-        EXPECT_EQ(controls.value(c.id), sliderRow(c.id).defaultValue);
+        EXPECT_EQ(controls.value(c.id), c.restored);
         EXPECT_EQ(stream(), paced(c.messages));
         EXPECT_EQ(controls.caption(c.id), c.caption);
     }

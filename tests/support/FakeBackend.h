@@ -1,6 +1,7 @@
 #pragma once
 // A backend for tests of the system port: named devices that log what they are sent.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@ class FakeBackend : public OutputBackend {
     MidiResult openFailure = midierr::kOk;  ///< what open returns instead of opening
     std::string openFailureDetail;
     MidiResult sendFailure = midierr::kOk;  ///< what every send returns instead of sending
+    bool viaJack = false;                   ///< the devices go with their JACK server (FakeServer)
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
     int opened = 0;
     int closed = 0;
@@ -54,6 +56,7 @@ class FakeBackend : public OutputBackend {
             return midierr::kOk;
         }
         std::string failureDetail() const override { return "fake device refused"; }
+        bool usesJack() const override { return backend_.viaJack; }
 
       private:
         FakeBackend& backend_;
@@ -61,6 +64,24 @@ class FakeBackend : public OutputBackend {
     };
 
     std::vector<std::string> names_;
+};
+
+/// The JACK server fake devices reach their outputs through. stop() ends it as a real server's end
+/// does: it counts as lost, and the loss listener hears of it (here on the caller's thread).
+class FakeServer : public OutputServer {
+  public:
+    bool serverLost() const override { return lost_; }
+    void dropLostClient() override { lost_ = false; }
+    void setLossListener(std::function<void()> listener) override { listener_ = std::move(listener); }
+
+    void stop() {
+        lost_ = true;
+        if (listener_) listener_();
+    }
+
+  private:
+    bool lost_ = false;
+    std::function<void()> listener_;
 };
 
 }  // namespace keyvora::test

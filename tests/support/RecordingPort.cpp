@@ -17,7 +17,11 @@ std::unique_ptr<FakeBackend> makeBackend(std::vector<std::string> names, FakeBac
 }  // namespace
 
 RecordingPort::RecordingPort(std::vector<std::string> deviceNames)
-    : port_(makeBackend({"MIDI Mapper"}, mapper_), makeBackend(std::move(deviceNames), devices_)) {}
+    : server_(std::make_shared<FakeServer>()),
+      port_(makeBackend({"MIDI Mapper"}, mapper_), makeBackend(std::move(deviceNames), devices_), server_) {
+    mapper_->viaJack = true;
+    devices_->viaJack = true;
+}
 
 void RecordingPort::notePause(int milliseconds) {
     Event e{Call::Pause};

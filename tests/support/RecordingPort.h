@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +46,9 @@ class RecordingPort : public MidiOutPort {
         failures_[call] = code;
         once_.insert(call);
     }
+    /// The JACK server every recording device goes with stops: the open devices are lost and the loss
+    /// listener hears of it.
+    void stopServer() { server_->stop(); }
     /// Appends a pause to the log; tests install this as the pause function.
     void notePause(int milliseconds);
 
@@ -70,6 +75,10 @@ class RecordingPort : public MidiOutPort {
     MidiResult longMessage(MidiOutHandle handle, MidiHeader& header) override;
     MidiResult unprepareHeader(MidiOutHandle handle, MidiHeader& header) override;
     std::string errorText(MidiResult result) override;
+    bool lost(MidiOutHandle handle) override { return port_.lost(handle); }
+    void setLossListener(std::function<void()> listener) override {
+        port_.setLossListener(std::move(listener));
+    }
 
   private:
     /// Runs one call on the port unless it is made to fail, and logs it with what the devices received.
@@ -77,6 +86,7 @@ class RecordingPort : public MidiOutPort {
     MidiResult run(Event event, PortCall&& call);
     int deviceOf(MidiOutHandle handle) const;
 
+    std::shared_ptr<FakeServer> server_;
     FakeBackend* mapper_;   // owned by port_
     FakeBackend* devices_;  // owned by port_
     SystemMidiOut port_;

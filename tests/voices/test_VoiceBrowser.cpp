@@ -1,6 +1,7 @@
-// The voice browser on a started window: choosing a list and a voice, the VL list's set-up and rules,
-// and list files that cannot be read.
+// The voice browser on a started window: choosing a list and a voice with the mouse, the VL list's
+// set-up and rules, and list files that cannot be read.
 
+#define QTEST_QPA_MOUSE_HANDLING
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "app/MainWindowFixture.h"
+#include "support/ScrollBarParts.h"
 #include "support/Transcript.h"
 #include "ui/controls/ClickLabel.h"
 #include "ui/sound/SoundPanel.h"
@@ -29,6 +31,10 @@ using Lines = std::vector<std::string>;
 class VoiceBrowserTest : public testing::MainWindowTest {
   protected:
     VoiceBrowserTest() {
+        form->menu().mnuViewAdvanced->trigger();  // the VL sliders show in the advanced view
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         port.clear();
         boxes.clear();
     }
@@ -36,13 +42,37 @@ class VoiceBrowserTest : public testing::MainWindowTest {
     QTreeWidget* list() const { return form->voices().ListView1(); }
     QRadioButton* option(int index) const { return form->voices().VoiceOption(index); }
     /// A user's click on a voice-list option.
-    void clickOption(int index) { option(index)->click(); }
-    /// A user's click on the row whose voice is named name.
-    void clickVoice(const QString& name) {
+    void clickOption(int index) { QTest::mouseClick(option(index), Qt::LeftButton); }
+    /// Where the row of the voice named name is on the list's viewport, scrolled into view as a user
+    /// would scroll to it.
+    QPoint voiceAt(const QString& name) {
         const QList<QTreeWidgetItem*> found = list()->findItems(name, Qt::MatchExactly, 0);
-        ASSERT_EQ(found.size(), 1) << name.toStdString();
-        list()->setCurrentItem(found.first());
-        emit list()->itemClicked(found.first(), 0);
+        if (found.size() != 1) {
+            ADD_FAILURE() << "no single row " << name.toStdString();
+            return {};
+        }
+        list()->scrollToItem(found.first());
+        return list()->visualItemRect(found.first()).center();
+    }
+    /// A user's click on the row whose voice is named name: press and release on it.
+    void clickVoice(const QString& name) {
+        const QPoint at = voiceAt(name);
+        QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
+    }
+    /// A press on one place of the list, the mouse dragged with the button down, the release on another.
+    void dragOnList(QPoint from, QPoint to) {
+        QWidget* rows = list()->viewport();
+        QTest::mousePress(rows, Qt::LeftButton, {}, from);
+        const int steps = 4;
+        for (int i = 1; i <= steps; ++i) QTest::mouseMove(rows, from + (to - from) * i / steps);
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, to);
+    }
+    /// The rows shown highlighted.
+    QStringList highlighted() const {
+        QStringList names;
+        for (const QTreeWidgetItem* item : list()->selectedItems()) names.append(item->text(0));
+        return names;
     }
     QStringList row(int index) const {
         const QTreeWidgetItem* item = list()->topLevelItem(index);
@@ -71,6 +101,49 @@ TEST_F(VoiceBrowserTest, ChoosingAListSendsItsBankThenTheFirstVoice) {
     clickVoice("Rain");
     EXPECT_EQ(sent(), paced({"B0 20 00", "C0 20"}));
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(VoiceBrowserTest, TheHighlightedVoiceIsAlwaysTheVoiceLastSent) {
+    clickOption(kFxList);
+    sent();
+    // Pressed on Rain, released on Thunder: Thunder is highlighted and sent.
+    dragOnList(voiceAt("Rain"), voiceAt("Thunder"));
+    EXPECT_EQ(sent(), paced({"B0 20 00", "C0 21"}));
+    EXPECT_EQ(highlighted(), QStringList{"Thunder"});
+    EXPECT_EQ(list()->currentItem()->text(0), "Thunder");
+    EXPECT_EQ(QApplication::focusWidget(), form->chord());
+
+    // A press and release on the same row sends it, also when it is the row highlighted already.
+    clickVoice("Dog");
+    EXPECT_EQ(sent(), paced({"B0 20 00", "C0 30"}));
+    clickVoice("Dog");
+    EXPECT_EQ(sent(), paced({"B0 20 00", "C0 30"}));
+    EXPECT_EQ(highlighted(), QStringList{"Dog"});
+}
+
+TEST_F(VoiceBrowserTest, AClickBelowTheRowsHandsTheFocusBackAndKeepsTheVoice) {
+    clickOption(kDrumList);  // nine rows: the list has room below them
+    clickVoice("Jazz");
+    sent();
+    const QRect lastRow = list()->visualItemRect(list()->topLevelItem(list()->topLevelItemCount() - 1));
+    // One row's height below the last row, where the list shows nothing.
+    const QPoint below = lastRow.center() + QPoint(0, 2 * lastRow.height());
+    ASSERT_EQ(form->childAt(form->mapFromGlobal(list()->viewport()->mapToGlobal(below))), list()->viewport())
+        << "the list has no room below its rows";
+
+    list()->setFocus();
+    QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(QApplication::focusWidget(), form->chord());
+    EXPECT_EQ(highlighted(), QStringList{"Jazz"});
+    EXPECT_EQ(sent(), paced({"B0 20 00", "C0 20"}));  // the voice shown, once more
+
+    // Pressed on the last row and dragged below the rows: that row stays highlighted and is the voice
+    // sent.
+    dragOnList(voiceAt("Classic"), below);
+    EXPECT_EQ(highlighted(), QStringList{"Classic"});
+    EXPECT_EQ(sent(), paced({"B0 20 00", "C0 30"}));
+    EXPECT_EQ(QApplication::focusWidget(), form->chord());
 }
 
 TEST_F(VoiceBrowserTest, EveryListOnItsChannel) {
@@ -139,6 +212,47 @@ TEST_F(VoiceBrowserTest, VlListOnChannelOneSetsUpThePlugInAndLocksChords) {
     EXPECT_TRUE(form->chord()->isEnabled());
 }
 
+TEST_F(VoiceBrowserTest, VlListSetsTheVlSlidersAwayFrom64BackAfterItsSetUp) {
+    using S = SoundSlider;
+    clickOption(kVlList);
+    sent();
+    // The user moves three VL sliders with their arrows, then leaves the VL list; they keep their values.
+    const auto arrow = [this](SoundSlider id, QStyle::SubControl part) {
+        QScrollBar* bar = form->sound().slider(id);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, scrollBarPartCentre(bar, part));
+    };
+    arrow(S::VLPressure, QStyle::SC_ScrollBarAddLine);
+    arrow(S::VLPressure, QStyle::SC_ScrollBarAddLine);
+    arrow(S::VLScream, QStyle::SC_ScrollBarSubLine);
+    arrow(S::VLFilterEqDepth, QStyle::SC_ScrollBarAddLine);
+    ASSERT_EQ(sent(), paced({"F0 43 10 4C 09 00 04 41 F7", "F0 43 10 4C 09 00 04 42 F7",
+                             "F0 43 10 4C 09 00 0A 3F F7", "F0 43 10 4C 08 00 71 41 F7"}));
+    clickOption(kInsList);
+    sent();
+
+    clickOption(kVlList);
+    // The list's three messages, the six set-up messages, then one message for each slider that moves
+    // back to 64, in the order pressure, embouchure, tonguing, scream, breath, growl, EQ depth.
+    EXPECT_EQ(sent(),
+              paced({"B0 00 51", "B0 20 70", "C0 15", "F0 43 10 4C 09 00 03 15 F7",
+                     "F0 43 10 4C 09 00 05 16 F7", "F0 43 10 4C 09 00 07 17 F7", "F0 43 10 4C 09 00 09 18 F7",
+                     "F0 43 10 4C 09 00 0B 19 F7", "F0 43 10 4C 09 00 0D 1A F7", "F0 43 10 4C 09 00 04 40 F7",
+                     "F0 43 10 4C 09 00 0A 40 F7", "F0 43 10 4C 08 00 71 40 F7"}));
+    const std::vector<std::pair<SoundSlider, QString>> captions{
+        {S::VLPressure, "Pressure = 0"},
+        {S::VLEmbrouchure, "Embrouchure"},
+        {S::VLTonging, "Tonging"},
+        {S::VLScream, "Scream = 0"},
+        {S::VLBreath, "Breath"},
+        {S::VLGrowl, "Growl"},
+        {S::VLFilterEqDepth, "VL Eq Depth = 0"},
+    };
+    for (const auto& [id, caption] : captions) {
+        EXPECT_EQ(form->sound().slider(id)->value(), 64) << sliderRow(id).name;
+        EXPECT_EQ(form->sound().label(id)->text(), caption);
+    }
+}
+
 TEST_F(VoiceBrowserTest, VlListOnAnotherChannelIsRefusedForTheInsList) {
     useChannel(2);
     clickOption(kVlList);
@@ -160,9 +274,6 @@ TEST_F(VoiceBrowserTest, ChordListStaysLockedWhileThePresetTunePlays) {
 }
 
 TEST_F(VoiceBrowserTest, FocusGoesToTheChordListOrElseTheWindow) {
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     clickOption(kFxList);
     EXPECT_EQ(QApplication::focusWidget(), form->chord());
     clickOption(kVlList);
@@ -181,8 +292,10 @@ TEST_F(VoiceBrowserTest, AListFileThatCannotBeReadIsNamedAndNothingIsSentForItsF
               QString("The voice list \"%1\" could not be read.").arg(QDir::toNativeSeparators(sfx)));
     EXPECT_EQ(list()->topLevelItemCount(), 0);
     EXPECT_EQ(sent(), paced({"B0 00 40"}));
-    form->voiceBrowser().ListView1_Click();  // no row selected: nothing to send
+    // A click on the empty list: no row to send.
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton);
     EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(QApplication::focusWidget(), form->chord());
 }
 
 TEST_F(VoiceBrowserTest, AListFileNotInTheFormatIsReported) {

@@ -48,4 +48,6 @@ void DeviceSelection::Device_Click(int index) {
     resetOptions_();
 }
 
+void DeviceSelection::deviceLost() { setChecked_(state_.CurrentDeviceId + 1, false); }
+
 }  // namespace keyvora

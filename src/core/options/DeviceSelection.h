@@ -34,6 +34,9 @@ class DeviceSelection {
                     std::function<void()> resetOptions, std::function<void()> beforeClose = {});
 
     void Device_Click(int index);
+    /// The open device went away with its JACK server: its item loses the check mark, so that the menu
+    /// shows no device as the one in use until the user chooses one.
+    void deviceLost();
 
   private:
     SharedState& state_;

@@ -14,11 +14,22 @@ ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, pare
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
         event->accept();
-        emit clicked();
         return;
     }
     QLabel::mousePressEvent(event);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && pressed_) {
+        pressed_ = false;
+        event->accept();
+        // The release comes here wherever the pointer is; only one over the label makes the click.
+        if (rect().contains(event->position().toPoint())) emit clicked();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
 }
 
 QFont ClickLabel::fittingFont(QFont font, const QString& text, int width) {

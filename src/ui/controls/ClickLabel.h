@@ -1,13 +1,14 @@
 #pragma once
-// A caption label that reports a left-button press; slider captions restore their slider's default
-// through it.
+// A caption label that reports a click (left button pressed and released on it); slider captions restore
+// their slider's default through it.
 
 #include <QLabel>
 
 namespace keyvora {
 
-/// A label with a click event. A caption too long for the label is drawn in a smaller type so the
-/// parameter's name and value stay whole.
+/// A label with a click event: the left button goes down on the label and comes up over it again; a
+/// release away from the label clicks nothing. A caption too long for the label is drawn in a smaller type so
+/// the parameter's name and value stay whole.
 class ClickLabel : public QLabel {
     Q_OBJECT
   public:
@@ -18,12 +19,16 @@ class ClickLabel : public QLabel {
     static QFont fittingFont(QFont font, const QString& text, int width);
 
   signals:
-    /// The left mouse button went down on the label.
+    /// The left mouse button went down on the label and came up over it.
     void clicked();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool pressed_ = false;  ///< the left button went down on the label and has not come up yet
 };
 
 }  // namespace keyvora

@@ -63,10 +63,26 @@ SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), mo
     timer1_->setObjectName("Timer1");
     timer1_->setInterval(1);
     timer1_->setTimerType(Qt::PreciseTimer);
-    connect(timer1_, &QTimer::timeout, this, [this] { model_.Timer1_Timer(); });
+    connect(timer1_, &QTimer::timeout, this, &SoundPanel::askForTick);
 
     model_.setListener(this);
     model_.setHost(this);
+}
+
+void SoundPanel::askForTick() {
+    // A timer never fires while its own handler runs, and a tick lets pending events run, among them
+    // any that opens a modal box. So Timer1 only asks for the tick, and the tick runs from the event
+    // queue: Timer1 goes on firing in the loop of a box opened inside a tick, and the glide reaches the
+    // centre under the box. One asked tick at a time: a step takes longer than Timer1's interval.
+    if (tickAsked_) return;
+    tickAsked_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            tickAsked_ = false;
+            if (timer1_->isActive()) model_.Timer1_Timer();  // not when the glide ended meanwhile
+        },
+        Qt::QueuedConnection);
 }
 
 // The model is the window's and goes before the window's widgets; the panel's connections go with the

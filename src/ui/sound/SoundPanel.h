@@ -56,12 +56,16 @@ class SoundPanel : public QObject, private SoundModel::Listener, private SoundMo
     void setTimer1Enabled(bool enabled) override;
     void processPendingEvents() override;
 
+    /// Timer1 fired: queues one tick of the glide unless one is waiting already.
+    void askForTick();
+
     SoundModel& model_;
     std::array<ClickLabel*, kSliderCount> labels_{};
     std::array<QScrollBar*, kSliderCount> sliders_{};
     std::array<QPushButton*, kSwitchCount> switches_{};
     std::array<QComboBox*, kEffectListCount> lists_{};
     QTimer* timer1_ = nullptr;
+    bool tickAsked_ = false;  ///< a tick of the glide waits in the event queue
 };
 
 }  // namespace keyvora

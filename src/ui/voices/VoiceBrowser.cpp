@@ -52,7 +52,7 @@ VoiceBrowser::VoiceBrowser(VoiceBrowserPanel& panel, SharedState& state, modAPIM
     // A user's click on an option, even on the one already chosen, chooses that list; options set
     // by the program do not come through here.
     connect(panel_.voiceOptions(), &QButtonGroup::idClicked, this, [this](int id) { VoiceOption_Click(id); });
-    connect(panel_.ListView1(), &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });
+    connect(panel_.ListView1(), &VoiceListView::listClicked, this, [this] { ListView1_Click(); });
 }
 
 QString VoiceBrowser::fileName(int index) { return kListFiles[static_cast<std::size_t>(index)].name; }

@@ -2,8 +2,8 @@
 
 #include <QButtonGroup>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 namespace keyvora {
 
@@ -11,8 +11,23 @@ namespace {
 constexpr std::array<const char*, VoiceBrowserPanel::kOptions> kOptionCaptions{"Ins", "FX", "Drum", "VL"};
 }  // namespace
 
+void VoiceListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) pressed_ = true;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void VoiceListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !pressed_) return;
+    pressed_ = false;
+    // A click or a drag on the part below the rows clears the highlight but keeps the current row:
+    // show it again, it is the row the click chooses.
+    if (QTreeWidgetItem* row = currentItem(); row != nullptr && !row->isSelected()) setCurrentItem(row);
+    emit listClicked();
+}
+
 VoiceBrowserPanel::VoiceBrowserPanel(QWidget* client) : QObject(client) {
-    listView_ = new QTreeWidget(client);
+    listView_ = new VoiceListView(client);
     listView_->setObjectName("ListView1");
     listView_->setHeaderLabels({"Voice", "Bank", "Program"});
     listView_->setRootIsDecorated(false);
