@@ -1,4 +1,4 @@
-// The recorder's costs: loading and sorting a recording file of 10,000 to 100,000 notes through the
+// The recorder's costs: loading and sorting a recording file of 10,000 to 40,000 notes through the
 // window's own load, the same for the largest files the load accepts, and the real rate of the
 // recorder's clock over a minute of idle recording.
 
@@ -76,7 +76,7 @@ void BM_LoadAndSortKyvFile(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LoadAndSortKyvFile)
-    ->DenseRange(10'000, 100'000, 30'000)
+    ->DenseRange(10'000, 40'000, 10'000)  // an ordinary take of more notes exceeds the load limit
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 

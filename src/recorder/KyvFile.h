@@ -16,8 +16,9 @@ inline constexpr const char* kKyvFilter = "Keyvora Files (*.kyv) | *.kyv";
 inline constexpr const char* kKyvExtension = "kyv";
 
 /// Recording files larger than this are not loaded. The window does not answer while a file loads and
-/// sorts; at this size the slowest file (about 262,000 of the shortest notes) takes a quarter of a
-/// second, and an ordinary take of about 49,000 notes (hours of playing) still fits.
+/// sorts: the slowest file of this size (some 216,000 notes with empty times) takes about a third of a
+/// second (bench_recorder), while an ordinary take of about 49,000 notes, hours of playing, still fits.
+/// It also bounds the notes that one tick of playback can start or stop.
 inline constexpr std::size_t kMaxKyvFileBytes = 1u << 20;
 
 /// The file's bytes for `notes`: per note its start time, ",", end time, ",", key, CR LF. A text that
