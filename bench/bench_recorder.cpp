@@ -1,5 +1,6 @@
-// The recorder's costs: loading and sorting a recording file of 10,000 to 100,000 notes through the
-// window's own load, and the real rate of the recorder's clock over a minute of idle recording.
+// The recorder's costs: loading and sorting a recording file of 10,000 to 40,000 notes through the
+// window's own load, the same for the largest files the load accepts, and the real rate of the
+// recorder's clock over a minute of idle recording.
 
 #include <benchmark/benchmark.h>
 
@@ -50,12 +51,12 @@ std::string takeOf(std::int64_t notes) {
     return writeKyv(take);
 }
 
-void BM_LoadAndSortKyvFile(benchmark::State& state) {
+/// Loads the file of `bytes` through the window's own load at every iteration.
+void loadRepeatedly(benchmark::State& state, const std::string& bytes) {
     Window window;
     QTemporaryDir dir;
     const QString path = dir.filePath("take.kyv");
     {
-        const std::string bytes = takeOf(state.range(0));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
@@ -67,12 +68,60 @@ void BM_LoadAndSortKyvFile(benchmark::State& state) {
             break;
         }
     }
+    state.counters["notes"] = static_cast<double>(window.form->recorder().sheets().RecSheetStart.rowCount());
+}
+
+void BM_LoadAndSortKyvFile(benchmark::State& state) {
+    loadRepeatedly(state, takeOf(state.range(0)));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LoadAndSortKyvFile)
-    ->DenseRange(10'000, 100'000, 30'000)
+    ->DenseRange(10'000, 40'000, 10'000)  // an ordinary take of more notes exceeds the load limit
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
+
+/// Kinds of file that fill the load limit.
+enum FillKind {
+    kRealTakes,      ///< notes as a long recording holds them (about 21 bytes each)
+    kShortestTimes,  ///< the shortest notes with times to sort: "7,3,45" (7 bytes with the line end)
+    kEmptyTimes,     ///< the shortest notes of all: ",,45" (5 bytes)
+};
+
+/// A file of exactly `size` bytes filled with notes of `kind`, in random order.
+std::string fileFilledWith(FillKind kind, std::size_t size) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> key(0, 72);
+    std::string bytes;
+    if (kind == kRealTakes) {
+        bytes = takeOf(static_cast<std::int64_t>(size / 20));
+        bytes.resize(std::min(bytes.size(), bytes.rfind("\r\n", size - 2) + 2));
+    } else {
+        for (;;) {
+            std::string line;
+            if (kind == kShortestTimes)
+                line = std::to_string(digit(random)) + "," + std::to_string(digit(random));
+            line += ",";
+            if (kind == kEmptyTimes) line += ",";
+            line += std::to_string(key(random)) + "\n";
+            if (bytes.size() + line.size() > size) break;
+            bytes += line;
+        }
+    }
+    bytes.resize(size, '\n');  // blank lines, which the load skips
+    return bytes;
+}
+
+// The largest files the load accepts, filled in each of the ways above. The slowest must stay well
+// under a second: the window does not answer while a file loads.
+void BM_LoadAndSortLargestFile(benchmark::State& state) {
+    loadRepeatedly(state, fileFilledWith(static_cast<FillKind>(state.range(0)), kMaxKyvFileBytes));
+}
+BENCHMARK(BM_LoadAndSortLargestFile)
+    ->Arg(kRealTakes)
+    ->Arg(kShortestTimes)
+    ->Arg(kEmptyTimes)
+    ->Unit(benchmark::kMillisecond);
 
 // Idle recording for a minute: how many times the 10 ms timer ticked, read off the recorder's clock.
 void BM_RecordClockRate(benchmark::State& state) {

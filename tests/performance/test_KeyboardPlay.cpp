@@ -345,21 +345,21 @@ TEST_F(KeyboardPlayTest, RecordingTakesTheStartAtTheFirstPressAndAddsOneRowPairA
     EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "1.5", 17}, {RecSheet::End, "2", 17}}));
 }
 
-TEST_F(KeyboardPlayTest, AKeyHeldAcrossTheEndOfARecordingKeepsItsOldStartTime) {
+TEST_F(KeyboardPlayTest, AKeyHeldAcrossTheEndOfARecordingTakesANewStartInTheNext) {
     state.Recording = true;
     state.RecordClock = "1";
     press(Qt::Key_Q);
     state.Recording = false;
     release(Qt::Key_Q);
     EXPECT_TRUE(sheets.rows.empty());
-    EXPECT_TRUE(state.KeyHeld[17]);
 
+    ClearHeldKeys(state);  // the next recording starts
     state.Recording = true;
     state.RecordClock = "0.5";
     press(Qt::Key_Q);
     state.RecordClock = "0.7";
     release(Qt::Key_Q);
-    EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "1", 17}, {RecSheet::End, "0.7", 17}}));
+    EXPECT_EQ(sheets.rows, (std::vector<Row>{{RecSheet::Start, "0.5", 17}, {RecSheet::End, "0.7", 17}}));
 }
 
 TEST_F(KeyboardPlayTest, NothingIsRecordedWhileNoRecordingRuns) {

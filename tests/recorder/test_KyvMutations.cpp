@@ -1,6 +1,6 @@
 // Damaged recording files: thousands of seeded random mutations of good files. Whatever the bytes, the
-// loader ends, a file it accepts saves and reads back to the same notes, and playing it sends only notes
-// of on-screen keys.
+// loader ends, a file it accepts saves and reads back to the same notes, playing it sends only notes
+// of on-screen keys, and a playback that ends leaves no note sounding.
 
 #include <gtest/gtest.h>
 
@@ -100,6 +100,15 @@ TEST(KyvMutations, AnyBytesLoadSafelyAndAcceptedFilesRoundTripAndPlayOnlyRealKey
             EXPECT_LE(message[1], 12 + 72);
         }
         EXPECT_TRUE(rig.keys.downKeys().empty()) << "file " << file;
+
+        // Played again under a new recording, which runs on after the old take's end: a take that ends
+        // by itself has stopped every note it started.
+        recorder.cmdRecord_Click(true);
+        for (int tick = 0; tick < 400 && rig.state.Playing; ++tick) recorder.tmrRecordnPlay_Timer();
+        if (!rig.state.Playing) {
+            EXPECT_TRUE(rig.keys.downKeys().empty()) << "file " << file;
+        }
+        recorder.cmdRecord_Click(false);
     }
     // The mutations leave enough files readable for the checks above to mean something.
     EXPECT_GT(accepted, 1000);

@@ -1,13 +1,23 @@
 // Recording, overdub, playback and the recording file, driven through the recorder's commands and its
 // timer tick, with the bytes checked on a recording MIDI port.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <future>
+#include <system_error>
+#include <thread>
 
 #include "FakeRecorderUi.h"
 #include "core/performance/ChordTable.h"
@@ -24,6 +34,15 @@ using Notes = std::vector<RecordedNote>;
 
 // Note numbers at the load's base note (12).
 constexpr int note(int key) { return 12 + key; }
+
+/// Messages sent, each with the tick that sent it.
+using Timeline = std::vector<std::pair<int, Bytes>>;
+
+/// A take as a file holds it, and what its playback sends from the start to its end.
+struct PlayedTake {
+    const char* file;
+    Timeline played;
+};
 
 class RecorderTest : public ::testing::Test, public EngineRig {
   protected:
@@ -70,6 +89,28 @@ class RecorderTest : public ::testing::Test, public EngineRig {
             if (port.sentMessages().size() != before) return t;
         }
         return -1;
+    }
+
+    /// What each of `ticks` ticks sent: (tick, message) in order.
+    Timeline timeline(int ticks) {
+        Timeline out;
+        for (int t = 1; t <= ticks; ++t) {
+            const std::size_t before = port.sentMessages().size();
+            tick();
+            const std::vector<Bytes> all = port.sentMessages();
+            for (std::size_t i = before; i < all.size(); ++i) out.emplace_back(t, all[i]);
+        }
+        return out;
+    }
+
+    /// Loads and plays `take` for `ticks` ticks: it sends what it should and ends by itself with no key
+    /// left down.
+    void expectPlayedToItsEnd(const PlayedTake& take, int ticks) {
+        takeFromFile(take.file);
+        playToggle(true);
+        EXPECT_EQ(timeline(ticks), take.played) << take.file;
+        EXPECT_FALSE(state.Playing) << take.file;
+        EXPECT_TRUE(keys.downKeys().empty()) << take.file;
     }
 
     static int qtKeyOf(int key) {
@@ -164,6 +205,24 @@ TEST_F(RecorderTest, AKeyPressedBeforeTheRecordingTakesWhateverStartItHad) {
     EXPECT_EQ(sheets.notes().back(), (RecordedNote{"0.3", "0.05", "26"}));
 }
 
+TEST_F(RecorderTest, AKeyHeldWhileARecordingStopsTakesANewStartInTheNextRecording) {
+    recordToggle(true);
+    tick(10);
+    keyDown(24);
+    tick(10);
+    recordToggle(false);  // 24 still held
+    keyDown(24);          // its repeats
+    keyUp(24);
+    EXPECT_TRUE(sheets.RecSheetStart.empty());
+
+    recordToggle(true);
+    tick(20);
+    keyDown(24);
+    tick(30);
+    keyUp(24);
+    EXPECT_EQ(sheets.notes(), (Notes{{"0.2", "0.5", "24"}}));
+}
+
 TEST_F(RecorderTest, SeveralReleasesInOneTickAppendSeveralPairsWithTheSameEnd) {
     recordToggle(true);
     tick(10);
@@ -246,6 +305,79 @@ TEST_F(RecorderTest, PlaybackUsesTheChordTypeLastReadNotTheListsSelection) {
               (std::vector<Bytes>{noteOn(note(24)), noteOn(note(36)), noteOff(note(24)), noteOff(note(36))}));
 }
 
+// The clock never shows 0 while it runs: a note taken before the first tick of its recording (whose "0"
+// the sort empties) and a file's row at "0" or with an empty start play at the first tick.
+TEST_F(RecorderTest, ATakeThatStartsAtZeroOrWithAnEmptyStartPlaysFromTheFirstTick) {
+    // Recorded: pressed before the first tick, released at 0.1.
+    recordToggle(true);
+    keyDown(24);
+    tick(10);
+    keyUp(24);
+    recordToggle(false);
+    ASSERT_EQ(sheets.notes(), (Notes{{"", "0.1", "24"}}));
+    port.clear();
+    playToggle(true);
+    EXPECT_EQ(timeline(10), (Timeline{{1, noteOn(note(24))}, {10, noteOff(note(24))}}));
+    EXPECT_FALSE(state.Playing);
+
+    const PlayedTake takes[] = {
+        {"0,0.3,24\r\n0.1,0.2,26\r\n",
+         {{1, noteOn(note(24))}, {10, noteOn(note(26))}, {20, noteOff(note(26))}, {30, noteOff(note(24))}}},
+        {",0.3,24\r\n0.1,0.2,26\r\n",
+         {{1, noteOn(note(24))}, {10, noteOn(note(26))}, {20, noteOff(note(26))}, {30, noteOff(note(24))}}},
+        {",0.01,24\r\n0.01,0.02,26\r\n",
+         {{1, noteOn(note(24))}, {1, noteOn(note(26))}, {1, noteOff(note(24))}, {2, noteOff(note(26))}}},
+    };
+    for (const PlayedTake& take : takes) expectPlayedToItsEnd(take, 30);
+
+    // The same under a new recording.
+    takeFromFile(",0.3,24\r\n");
+    recordToggle(true);
+    EXPECT_EQ(timeline(30), (Timeline{{1, noteOn(note(24))}, {30, noteOff(note(24))}}));
+    EXPECT_FALSE(state.Playing);
+    EXPECT_TRUE(state.Recording);
+}
+
+// A note whose end is not after its start stops in the tick that starts it, whether its end row has
+// passed already, is due in the same tick, or never comes; only one note-off goes out for it.
+TEST_F(RecorderTest, ANoteWhoseEndIsNotAfterItsStartStopsAsItStarts) {
+    const PlayedTake takes[] = {
+        {"0.5,0.3,24\r\n0.1,0.8,26\r\n",  // the end row of 24 comes first and stops nothing yet
+         {{10, noteOn(note(26))},
+          {30, noteOff(note(24))},
+          {50, noteOn(note(24))},
+          {50, noteOff(note(24))},
+          {80, noteOff(note(26))}}},
+        {"0.5,,24\r\n0.1,0.8,26\r\n",
+         {{1, noteOff(note(24))},
+          {10, noteOn(note(26))},
+          {50, noteOn(note(24))},
+          {50, noteOff(note(24))},
+          {80, noteOff(note(26))}}},
+        {",,24\r\n", {{1, noteOn(note(24))}, {1, noteOff(note(24))}}},
+        {"0.2,0.2,24\r\n0.1,0.3,26\r\n",
+         {{10, noteOn(note(26))}, {20, noteOn(note(24))}, {20, noteOff(note(24))}, {30, noteOff(note(26))}}},
+    };
+    for (const PlayedTake& take : takes) expectPlayedToItsEnd(take, 100);
+}
+
+// A row whose start lies after its end (as a key held across two recordings used to make) under an
+// overdub: the playback ends at the old take's last end while the new recording runs on, and leaves
+// nothing sounding.
+TEST_F(RecorderTest, ANoteStartedAfterItsEndDoesNotSoundThroughAnOverdub) {
+    takeFromFile("0.5,0.3,24\r\n0.1,0.8,26\r\n");
+    recordToggle(true);
+    tick(79);
+    EXPECT_TRUE(keys.downKeys() == std::vector<int>{26});
+    tick();
+    EXPECT_FALSE(state.Playing);
+    EXPECT_TRUE(state.Recording);
+    EXPECT_TRUE(keys.downKeys().empty());
+    tick(200);
+    EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(note(26)), noteOff(note(24)), noteOn(note(24)),
+                                          noteOff(note(24)), noteOff(note(26))}));
+}
+
 TEST_F(RecorderTest, ARowThatIsNeverDueHoldsBackItsSheet) {
     struct Case {
         const char* name;
@@ -254,16 +386,19 @@ TEST_F(RecorderTest, ARowThatIsNeverDueHoldsBackItsSheet) {
         bool endsByItself;
     };
     const Case cases[] = {
-        {"empty start time", ",0.3,24\r\n0.1,0.2,26\r\n", {noteOff(note(26)), noteOff(note(24))}, true},
         {"start off the clock's steps",
          "0.005,0.3,24\r\n0.1,0.2,26\r\n",
          {noteOff(note(26)), noteOff(note(24))},
          true},
+        // 24's end lies before its start: it stops as it starts (the end row never comes).
         {"end off the clock's steps",
          "0.1,0.005,24\r\n0.2,0.3,26\r\n",
-         {noteOn(note(24)), noteOn(note(26))},
+         {noteOn(note(24)), noteOff(note(24)), noteOn(note(26))},
          false},
-        {"zero end time (emptied by the sort)", "0.1,0,24\r\n", {noteOn(note(24))}, false},
+        {"end after the start, off the clock's steps",
+         "0.1,0.305,24\r\n0.2,0.3,26\r\n",
+         {noteOn(note(24)), noteOn(note(26)), noteOff(note(26))},
+         false},
     };
     for (const Case& c : cases) {
         takeFromFile(c.file);
@@ -553,6 +688,152 @@ TEST_F(RecorderTest, ASaveThatCannotBeWrittenIsReportedWithTheFilesName) {
     EXPECT_NE(ui.status, "File saved successfuly.");
 }
 
+// While it lives, no file of this process grows beyond `bytes`: a write past that fails as on a full
+// disk (EFBIG, with the signal that would end the process ignored).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+std::string reasonOf(int error) { return std::generic_category().message(error); }
+
+// The file system takes no byte, or a few and then no more: the take saved before stays as it was, byte
+// for byte, the box names the file and why, and no success is reported.
+TEST_F(RecorderTest, ASaveTheFileSystemCannotHoldKeepsTheOldFile) {
+    const std::string old = "1,2,30\r\n3,4,31\r\n";
+    for (const rlim_t room : {rlim_t{0}, rlim_t{5}}) {
+        takeFromFile("0.5,0.8,24\r\n0.9,1.2,26\r\n");
+        const QString target = dir.filePath("old.kyv");
+        writeFile(target, old);
+        ui.boxes.clear();
+        ui.fileAnswers.push_back(target);
+        {
+            const FileSizeLimit full(room);
+            recorder.mnuRecordingSave_Click();
+        }
+        EXPECT_EQ(readFile(target), old) << room;
+        ASSERT_EQ(ui.boxes.size(), 1u) << room;
+        EXPECT_EQ(ui.boxes[0].icon, BoxIcon::Error);
+        EXPECT_EQ(ui.boxes[0].title, "Error!");
+        EXPECT_EQ(ui.boxes[0].text,
+                  "Error! Unable to save file " + target.toStdString() + "\n\n" + reasonOf(EFBIG));
+        EXPECT_EQ(std::count(ui.statusHistory.begin(), ui.statusHistory.end(), "File saved successfuly."), 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"old.kyv", "take.kyv"})) << room;
+    }
+}
+
+// Each way the disk can fail a save, through the calls that carry the save's bytes to it.
+TEST_F(RecorderTest, EveryFailingWriteOrSyncOfASaveKeepsTheOldFile) {
+    const std::string old = "1,2,30\r\n3,4,31\r\n";
+    const QString target = dir.filePath("old.kyv");
+    const DiskWrites real = systemDiskWrites();
+    struct Case {
+        const char* name;
+        DiskWrites disk;
+        int reason;
+    };
+    const auto failWith = [](int error) {
+        errno = error;
+        return -1;
+    };
+    std::size_t room = 0;  // what the second case's disk still takes
+    const Case cases[] = {
+        {"no room at all",
+         {[&](int, const char*, std::size_t) -> long { return failWith(ENOSPC); }, real.sync},
+         ENOSPC},
+        {"room for five bytes",
+         {[&](int fd, const char* data, std::size_t size) -> long {
+              if (room == 0) return failWith(ENOSPC);
+              const long n = real.write(fd, data, std::min(size, room));
+              room -= static_cast<std::size_t>(n);
+              return n;
+          },
+          real.sync},
+         ENOSPC},
+        {"a write that takes nothing",
+         {[](int, const char*, std::size_t) -> long { return 0; }, real.sync},
+         EIO},
+        {"the disk fails to keep what was written", {real.write, [&](int) { return failWith(EIO); }}, EIO},
+    };
+    for (const Case& c : cases) {
+        room = 5;
+        RecorderSheets take;
+        take.append({"0.5", "0.8", "24"});
+        FakeRecorderUi boxes;
+        Recorder saving(
+            state, engine, keys, take, boxes, [] { return kSingleNote; }, c.disk);
+        writeFile(target, old);
+        EXPECT_FALSE(saving.saveFile(target)) << c.name;
+        EXPECT_EQ(readFile(target), old) << c.name;
+        EXPECT_EQ(boxes.boxes,
+                  (std::vector<FakeRecorderUi::Box>{
+                      {BoxIcon::Error,
+                       "Error! Unable to save file " + target.toStdString() + "\n\n" + reasonOf(c.reason),
+                       "Error!"}}))
+            << c.name;
+        EXPECT_TRUE(boxes.statusHistory.empty()) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.kyv"}) << c.name;
+    }
+}
+
+// Once written, the new file cannot take the old one's place: a folder has taken it meanwhile.
+TEST_F(RecorderTest, ASaveWhoseNewFileCannotTakeItsPlaceSaysWhy) {
+    takeFromFile("0.5,0.8,24\r\n");
+    const QString target = dir.filePath("old.kyv");
+    writeFile(target, "1,2,30\r\n");
+    const DiskWrites real = systemDiskWrites();
+    Recorder saving(state, engine, keys, sheets, ui, [] { return kSingleNote; },
+                    {real.write, [&](int fd) {
+                         QFile::remove(target);
+                         QDir(dir.path()).mkpath("old.kyv/inside");
+                         return real.sync(fd);
+                     }});
+    EXPECT_FALSE(saving.saveFile(target));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "Error! Unable to save file " + target.toStdString() + "\n\n" + reasonOf(EISDIR));
+    EXPECT_NE(ui.status, "File saved successfuly.");
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"take.kyv"});
+}
+
+// The new file is complete and on the disk before it replaces the old one.
+TEST_F(RecorderTest, ASaveReplacesTheOldFileOnlyOnceTheNewOneIsOnTheDisk) {
+    takeFromFile("0.5,0.8,24\r\n");
+    const QString target = dir.filePath("old.kyv");
+    writeFile(target, "1,2,30\r\n");
+    const DiskWrites real = systemDiskWrites();
+    std::string atSync;
+    struct stat written {};
+    Recorder saving(state, engine, keys, sheets, ui, [] { return kSingleNote; }, {real.write, [&](int fd) {
+                                                                                      atSync =
+                                                                                          readFile(target);
+                                                                                      ::fstat(fd, &written);
+                                                                                      return real.sync(fd);
+                                                                                  }});
+    EXPECT_TRUE(saving.saveFile(target));
+    EXPECT_EQ(atSync, "1,2,30\r\n");
+    EXPECT_EQ(written.st_size, 12);
+    EXPECT_EQ(readFile(target), "0.5,0.8,24\r\n");
+    EXPECT_EQ(ui.status, "File saved successfuly.");
+}
+
 // ---- Loading ----------------------------------------------------------------------------------------
 
 TEST_F(RecorderTest, LoadingSoundsKey20ForAnInstantWithTheListsChord) {
@@ -611,12 +892,8 @@ TEST_F(RecorderTest, ABadFileLeavesTheTakeInPlace) {
     const Notes before = sheets.notes();
     writeFile(dir.filePath("corrupt.kyv"), "0.5,0.8,x\r\n");
     writeFile(dir.filePath("cut.kyv"), "0.5,0.8,24\r\n1,1.2");
-    QFile huge(dir.filePath("huge.kyv"));
-    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(huge.resize(static_cast<qint64>(kMaxKyvFileBytes) + 1));
-    huge.close();
     QDir(dir.path()).mkdir("folder.kyv");
-    for (const char* name : {"corrupt.kyv", "cut.kyv", "missing.kyv", "huge.kyv", "folder.kyv"}) {
+    for (const char* name : {"corrupt.kyv", "cut.kyv", "missing.kyv", "folder.kyv"}) {
         ui.boxes.clear();
         ui.fileAnswers.push_back(dir.filePath(name));
         recorder.mnuRecordingLoad_Click();
@@ -633,6 +910,68 @@ TEST_F(RecorderTest, ABadFileLeavesTheTakeInPlace) {
 TEST_F(RecorderTest, ADeviceThatNeverEndsIsReadOnlyUpToTheLimit) {
     takeFromFile("0.5,0.8,24\r\n");
     EXPECT_FALSE(recorder.loadFile("/dev/zero"));
+    EXPECT_EQ(ui.status, "Unable to open file");
+    EXPECT_EQ(sheets.notes(), (Notes{{"0.5", "0.8", "24"}}));
+}
+
+// A FIFO would hold the load until something writes to it, and a device is no recording: both are
+// refused like a damaged file, at once.
+TEST_F(RecorderTest, OnlyRegularFilesAreLoaded) {
+    takeFromFile("0.5,0.8,24\r\n");
+    const QString fifo = dir.filePath("pipe.kyv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QString("/dev/null")}) {
+        ui.boxes.clear();
+        // Should the load wait for a writer, one comes after a while (with nothing to say) so that the
+        // wait shows as a failure rather than a test that never ends.
+        std::promise<void> loaded;
+        std::future<void> done = loaded.get_future();
+        bool waited = false;
+        std::thread writer([&] {
+            if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+            waited = true;
+            ::close(::open(QFile::encodeName(path).constData(), O_WRONLY));
+        });
+        const bool result = recorder.loadFile(path);
+        loaded.set_value();
+        writer.join();
+        EXPECT_FALSE(waited) << path.toStdString();
+        EXPECT_FALSE(result) << path.toStdString();
+        EXPECT_EQ(
+            ui.boxes,
+            (std::vector<FakeRecorderUi::Box>{
+                {BoxIcon::Error, "Error! Unable to load file! File may be corrupt or damaged.", "Error!"}}))
+            << path.toStdString();
+        EXPECT_EQ(ui.status, "Unable to open file");
+        EXPECT_EQ(sheets.notes(), (Notes{{"0.5", "0.8", "24"}})) << path.toStdString();
+    }
+}
+
+// The largest file loaded is 1 MiB: the worst such file loads and sorts in well under a second (see
+// bench_recorder). A larger one is refused with a box that says so.
+TEST_F(RecorderTest, AFileAboveOneMebibyteIsRefusedWithABoxThatNamesTheLimit) {
+    constexpr std::size_t kLimit = 1u << 20;
+    // One note, and blank lines up to the size.
+    const auto fileOf = [](std::size_t size) {
+        std::string bytes = "0.1,0.2,30\r\n";
+        bytes.resize(size, '\n');
+        return bytes;
+    };
+    writeFile(dir.filePath("largest.kyv"), fileOf(kLimit));
+    EXPECT_TRUE(recorder.loadFile(dir.filePath("largest.kyv")));
+    EXPECT_EQ(sheets.notes(), (Notes{{"0.1", "0.2", "30"}}));
+
+    takeFromFile("0.5,0.8,24\r\n");
+    const QString tooLarge = dir.filePath("too-large.kyv");
+    writeFile(tooLarge, fileOf(kLimit + 1));
+    ui.fileAnswers.push_back(tooLarge);
+    recorder.mnuRecordingLoad_Click();
+    EXPECT_EQ(ui.boxes, (std::vector<FakeRecorderUi::Box>{
+                            {BoxIcon::Error,
+                             "Error! Unable to load file! " + tooLarge.toStdString() +
+                                 " is larger than 1 MB (1048576 bytes), the largest recording file that "
+                                 "Keyvora loads.",
+                             "Error!"}}));
     EXPECT_EQ(ui.status, "Unable to open file");
     EXPECT_EQ(sheets.notes(), (Notes{{"0.5", "0.8", "24"}}));
 }

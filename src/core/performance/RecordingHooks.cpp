@@ -12,6 +12,8 @@ void RecordNoteStart(SharedState& state, NoteSource source, int key) {
     state.NoteTimes[k][0] = state.RecordClock;
 }
 
+void ClearHeldKeys(SharedState& state) { state.KeyHeld.fill(false); }
+
 void RecordNoteEnd(SharedState& state, RecordingSheets& sheets, NoteSource source, int key) {
     if (!state.Recording || key < 0 || key >= kKeyCount) return;
     const auto k = static_cast<std::size_t>(key);

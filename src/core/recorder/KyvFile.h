@@ -15,9 +15,11 @@ namespace keyvora {
 inline constexpr const char* kKyvFilter = "Keyvora Files (*.kyv) | *.kyv";
 inline constexpr const char* kKyvExtension = "kyv";
 
-/// Recording files larger than this are not read: no recording comes near it, and reading one would
-/// only tie up the window and the memory.
-inline constexpr std::size_t kMaxKyvFileBytes = 64u << 20;
+/// Recording files larger than this are not loaded. The window does not answer while a file loads and
+/// sorts: the slowest file of this size (some 216,000 notes with empty times) takes about a third of a
+/// second (bench_recorder), while an ordinary take of about 49,000 notes, hours of playing, still fits.
+/// It also bounds the notes that one tick of playback can start or stop.
+inline constexpr std::size_t kMaxKyvFileBytes = 1u << 20;
 
 /// The file's bytes for `notes`: per note its start time, ",", end time, ",", key, CR LF. A text that
 /// the reader would not give back as it is (a separator, a quote, blanks at either end) is written in

@@ -1,11 +1,10 @@
 #include "core/recorder/Recorder.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
-#include <array>
 
+#include "core/performance/RecordingHooks.h"
+#include "core/recorder/FileAccess.h"
 #include "core/recorder/KyvFile.h"
 #include "core/recorder/NumberText.h"
 #include "core/recorder/RecordClock.h"
@@ -18,30 +17,51 @@ namespace {
 // Key sounded for an instant when a recording is loaded.
 constexpr int kLoadKey = 20;
 
-// Reads the whole file into `bytes`; false on a read error or when it holds more than `limit` bytes
-// (also for a device that never ends).
-bool readAtMost(QFile& file, std::size_t limit, std::string& bytes) {
-    if (!file.isSequential() && file.size() > static_cast<qint64>(limit)) return false;
-    bytes.reserve(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)));
-    std::array<char, 1 << 16> chunk{};
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), static_cast<qint64>(chunk.size()));
-        if (got < 0) return false;
-        if (got == 0) return true;
-        bytes.append(chunk.data(), static_cast<std::size_t>(got));
-        if (bytes.size() > limit) return false;
-    }
+// A time text that stands for the start of the recording: empty, or a value of 0.
+bool isZeroTime(const std::string& time) {
+    if (time.empty()) return true;
+    const NumberReading reading = readNumber(time);
+    return reading && reading.value == 0;
+}
+
+// True when a note's end time does not lie after its start time: the end is empty, not a number, or
+// not later than the start (an empty start counts as 0).
+bool endsWithItsStart(const std::string& start, const std::string& end) {
+    if (end.empty()) return true;
+    const NumberReading to = readNumber(end);
+    if (!to) return true;
+    const NumberReading from =
+        start.empty() ? NumberReading{0, NumberReading::Fault::None} : readNumber(start);
+    return from && !(to.value > from.value);
+}
+
+// The box for a recording file above the load limit: the file and the limit.
+std::string tooLargeText(const QString& path) {
+    return QString(
+               "Error! Unable to load file! %1 is larger than %2 MB (%3 bytes), the largest recording "
+               "file that Keyvora loads.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(kMaxKyvFileBytes >> 20)
+        .arg(kMaxKyvFileBytes)
+        .toStdString();
+}
+
+// The clock's text at the first tick of a recording or playback.
+const std::string& firstTickText() {
+    static const std::string text = nextClockText(kClockStart);
+    return text;
 }
 }  // namespace
 
 Recorder::Recorder(SharedState& state, NoteEngine& engine, const KeyDisplay& keys, RecorderSheets& sheets,
-                   RecorderUi& ui, ChordSelection selectedChord)
+                   RecorderUi& ui, ChordSelection selectedChord, DiskWrites disk)
     : state_(state),
       engine_(engine),
       keys_(keys),
       sheets_(sheets),
       ui_(ui),
-      selectedChord_(std::move(selectedChord)) {}
+      selectedChord_(std::move(selectedChord)),
+      disk_(std::move(disk)) {}
 
 void Recorder::cmdRecord_Click(bool on) {
     if (on) {
@@ -61,6 +81,8 @@ void Recorder::mnuRecordingBegin_Click() {
 void Recorder::startRecording() {
     StopPlayback();  // no recording runs yet, so this also sets the clock to "0"
     ui_.setBeginCaption(kStopRecording);
+    // A key still held from an earlier recording takes a new start time at its next press.
+    ClearHeldKeys(state_);
     state_.Recording = true;
     if (!sheets_.RecSheetStart.empty()) {
         // Recording over playback: the rows already taken play while new ones are added.
@@ -75,6 +97,18 @@ void Recorder::playFromFirstRows() {
     sheets_.RecSheetEnd.selectFirstRow();
     startRowsInPlay_ = sheets_.RecSheetStart.rowCount();
     endRowsInPlay_ = sheets_.RecSheetEnd.rowCount();
+    // Which notes end in the tick that starts them: their end row has passed by then or never comes.
+    std::vector<const std::string*> endOf(sheets_.noteIdCount(), nullptr);
+    for (std::size_t row = 0; row < endRowsInPlay_; ++row) {
+        const Sheet::Row& end = sheets_.RecSheetEnd.row(row);
+        endOf[end.noteId] = &end.time;
+    }
+    endsAtStart_.assign(endOf.size(), false);
+    for (std::size_t row = 0; row < startRowsInPlay_; ++row) {
+        const Sheet::Row& start = sheets_.RecSheetStart.row(row);
+        const std::string* end = endOf[start.noteId];
+        endsAtStart_[start.noteId] = endsWithItsStart(start.time, end != nullptr ? *end : std::string());
+    }
     ui_.setPlayCaption(kStop);
     state_.Playing = true;
 }
@@ -156,19 +190,24 @@ void Recorder::StopPlayback() {
     }
 }
 
+bool Recorder::isDue(const std::string& time) const {
+    // Texts are compared, not numbers: a time off the clock's steps is never due, nor anything after it.
+    // The clock never shows 0 while it runs, so a time of 0 (which the sort empties) is due at the first
+    // tick.
+    return time == state_.RecordClock || (state_.RecordClock == firstTickText() && isZeroTime(time));
+}
+
 template <typename Act>
 bool Recorder::actOnDueRows(Sheet& sheet, std::size_t rowsInPlay, Act act) {
     const std::optional<std::size_t> current = sheet.currentRow();
     const std::size_t rows = std::min(rowsInPlay, sheet.rowCount());
-    if (!current || *current >= rows || sheet.row(*current).time != state_.RecordClock) return false;
-    // Texts are compared, not numbers: a time off the clock's steps is never due, nor anything after it.
-    const std::string due = state_.RecordClock;
+    if (!current || *current >= rows || !isDue(sheet.row(*current).time)) return false;
     for (std::size_t row = *current;; ++row) {
         sheet.setCurrentRow(row);
         // A "Note" text that names no key (possible only in a damaged file) is passed over silently.
-        if (const int key = keyIndexOf(sheet.row(row).note); key >= 0) act(key);
+        if (const int key = keyIndexOf(sheet.row(row).note); key >= 0) act(sheet.row(row), key);
         if (row + 1 >= rows) return true;
-        if (sheet.row(row + 1).time != due) {
+        if (!isDue(sheet.row(row + 1).time)) {
             sheet.setCurrentRow(row + 1);
             return false;
         }
@@ -188,10 +227,25 @@ void Recorder::tmrRecordnPlay_Timer() {
         return;
     }
     const int chord = state_.ChordType;
-    actOnDueRows(sheets_.RecSheetStart, startRowsInPlay_, [&](int key) { engine_.StartNote(key, chord); });
-    if (actOnDueRows(sheets_.RecSheetEnd, endRowsInPlay_, [&](int key) { engine_.StopNote(key, chord); })) {
-        playbackEnded();
+    // Notes started now whose end does not lie after their start: their end row has passed, is due now
+    // or never comes, so unless it is due now they are stopped after this tick's ends.
+    std::vector<std::pair<std::size_t, int>> endingAtStart;
+    actOnDueRows(sheets_.RecSheetStart, startRowsInPlay_, [&](const Sheet::Row& row, int key) {
+        engine_.StartNote(key, chord);
+        if (row.noteId < endsAtStart_.size() && endsAtStart_[row.noteId])
+            endingAtStart.emplace_back(row.noteId, key);
+    });
+    std::vector<std::size_t> ended;
+    const bool lastEnd =
+        actOnDueRows(sheets_.RecSheetEnd, endRowsInPlay_, [&](const Sheet::Row& row, int key) {
+            engine_.StopNote(key, chord);
+            ended.push_back(row.noteId);
+        });
+    std::sort(ended.begin(), ended.end());
+    for (const auto& [noteId, key] : endingAtStart) {
+        if (!std::binary_search(ended.begin(), ended.end(), noteId)) engine_.StopNote(key, chord);
     }
+    if (lastEnd) playbackEnded();
 }
 
 void Recorder::playbackEnded() {
@@ -224,19 +278,10 @@ void Recorder::mnuRecordingSave_Click() {
 }
 
 bool Recorder::saveFile(const QString& path) {
-    // The file is written beside the old one and put in its place only when complete.
-    QSaveFile file(path);
-    const std::string bytes = writeKyv(sheets_.notes());
-    const bool saved =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-        file.commit();
-    if (!saved) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    if (const std::optional<QString> reason = replaceFile(path, writeKyv(sheets_.notes()), disk_)) {
         ui_.showBox(BoxIcon::Error,
                     QString("Error! Unable to save file %1\n\n%2")
-                        .arg(QDir::toNativeSeparators(path), reason)
+                        .arg(QDir::toNativeSeparators(path), *reason)
                         .toStdString(),
                     kErrorTitle);
         return false;
@@ -256,13 +301,14 @@ void Recorder::mnuRecordingLoad_Click() {
 }
 
 bool Recorder::loadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        loadFailed();
+    std::string bytes;
+    const FileRead read = readRegularFile(path, kMaxKyvFileBytes, bytes);
+    if (read == FileRead::TooLarge) {
+        ui_.showBox(BoxIcon::Error, tooLargeText(path), kErrorTitle);
+        ui_.setStatus(kUnableToOpen);
         return false;
     }
-    std::string bytes;
-    const auto notes = readAtMost(file, kMaxKyvFileBytes, bytes) ? readKyv(bytes) : std::nullopt;
+    const auto notes = read == FileRead::Read ? readKyv(bytes) : std::nullopt;
     if (!notes) {
         loadFailed();
         return false;

@@ -4,10 +4,12 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "core/midi/SharedState.h"
 #include "core/performance/KeyDisplay.h"
 #include "core/performance/NoteEngine.h"
+#include "core/recorder/FileAccess.h"
 #include "core/recorder/RecorderSheets.h"
 
 namespace keyvora {
@@ -68,8 +70,9 @@ class RecorderUi {
 /// recorder's sheets.
 class Recorder {
   public:
+    /// `disk` carries a save's bytes to the disk.
     Recorder(SharedState& state, NoteEngine& engine, const KeyDisplay& keys, RecorderSheets& sheets,
-             RecorderUi& ui, ChordSelection selectedChord);
+             RecorderUi& ui, ChordSelection selectedChord, DiskWrites disk = systemDiskWrites());
 
     /// The Record toggle changed (by the user or the menu): on starts a recording, off stops it.
     void cmdRecord_Click(bool on);
@@ -95,10 +98,10 @@ class Recorder {
     void tmrRecordnPlay_Timer();
 
     /// Writes the recording to `path` (replaced as a whole, or left as it was when writing fails);
-    /// false after an error box.
+    /// false after an error box that names the file and the reason.
     bool saveFile(const QString& path);
     /// Reads the recording file `path` into the sheets and sorts them; false after the error box, with
-    /// the sheets as they were.
+    /// the sheets as they were. Only regular files up to kMaxKyvFileBytes are read.
     bool loadFile(const QString& path);
 
   private:
@@ -108,8 +111,10 @@ class Recorder {
     void playFromFirstRows();
     /// Sorts RecSheetStart, then RecSheetEnd, by time.
     void sortSheets();
-    /// Walks one sheet from its current row over the rows due at the clock; true when the last row of
-    /// this playback was acted on.
+    /// A row with this time text is acted on at the clock's present tick.
+    bool isDue(const std::string& time) const;
+    /// Walks one sheet from its current row over the rows due at the clock, calling act(row, key);
+    /// true when the last row of this playback was acted on.
     template <typename Act>
     bool actOnDueRows(Sheet& sheet, std::size_t rowsInPlay, Act act);
     void playbackEnded();
@@ -121,10 +126,14 @@ class Recorder {
     RecorderSheets& sheets_;
     RecorderUi& ui_;
     ChordSelection selectedChord_;
+    DiskWrites disk_;
     // Rows of each sheet that the running playback walks: those it started with. Rows that a recording
     // over the playback appends come after them and are not played.
     std::size_t startRowsInPlay_ = 0;
     std::size_t endRowsInPlay_ = 0;
+    // Per note id of the rows in play: the note's end does not lie after its start (or is empty or no
+    // number), so the note stops in the tick that starts it.
+    std::vector<bool> endsAtStart_;
 };
 
 }  // namespace keyvora

@@ -81,6 +81,8 @@ class RecorderSheets : public RecordingSheets {
     void assign(const std::vector<RecordedNote>& notes);
     /// The notes in the order of `RecSheetStart`, each with the end time appended with it.
     std::vector<RecordedNote> notes() const;
+    /// The rows' note ids run from 0 to one below this.
+    std::size_t noteIdCount() const { return nextNoteId_; }
 
     Sheet RecSheetStart;
     Sheet RecSheetEnd;
