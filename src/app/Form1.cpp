@@ -49,13 +49,8 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
         services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     }
     midi_ = std::make_unique<modAPIMidi>(*services_.port, state_, services_.pause, services_.messageBox);
-    deviceSelection_ = std::make_unique<DeviceSelection>(
-        state_, *midi_,
-        [this](int index, bool checked) {
-            if (index >= 0 && index < static_cast<int>(menu_.Device.size()))
-                Device(index)->setChecked(checked);
-        },
-        [this] { runResetOptions(); }, [this] { StopAllNotes(); });
+    deviceSelection_ =
+        std::make_unique<DeviceSelection>(state_, *midi_, static_cast<DeviceMenuWindow&>(*this));
     // The port reports from one of its own threads; the window looks at it on its own thread.
     services_.port->setLossListener(
         [this] { QMetaObject::invokeMethod(this, &Form1::outputLost, Qt::QueuedConnection); });
@@ -99,6 +94,10 @@ void Form1::outputLost() {
         QString(
             "The MIDI output \"%1\" was lost (its JACK server stopped). Choose one in the MIDI Device menu.")
             .arg(name));
+}
+
+void Form1::checkDevice(int index, bool checked) {
+    if (index >= 0 && index < static_cast<int>(menu_.Device.size())) Device(index)->setChecked(checked);
 }
 
 void Form1::StopAllNotes() {

@@ -9,13 +9,15 @@
 #include <memory>
 
 #include "app/MainMenu.h"
-#include "core/midi/SharedState.h"
 #include "core/midi/modAPIMidi.h"
+#include "core/options/ChannelSelection.h"
+#include "core/options/DeviceSelection.h"
 #include "core/options/ResetOptions.h"
 #include "core/performance/KeyboardPlay.h"
 #include "core/performance/MousePlay.h"
 #include "core/performance/NoteEngine.h"
 #include "core/performance/RecordingHooks.h"
+#include "core/state/SharedState.h"
 #include "core/system/WebLinks.h"
 #include "ui/performance/KeyboardMode.h"
 #include "ui/recorder/RecorderPanel.h"
@@ -45,7 +47,7 @@ class VoiceBrowserPanel;
 inline constexpr const char* kAppTitle = "Keyvora";
 
 /// The main window `Form1`.
-class Form1 : public QMainWindow, private ResetWindow {
+class Form1 : public QMainWindow, private ResetWindow, private DeviceMenuWindow, private ChannelMenuWindow {
     Q_OBJECT
   public:
     /// What the window needs from outside; tests pass recorders and temporary folders.
@@ -103,7 +105,7 @@ class Form1 : public QMainWindow, private ResetWindow {
     ViewModes& viewModes() const { return *viewModes_; }
 
     /// Reset Options: the tone generator and every sound control back to defaults.
-    void runResetOptions();
+    void runResetOptions() override;
     /// Focus to the chord list when it is enabled, otherwise to the window itself.
     void handBackFocus() override;
     /// The keyboard focus to the window itself.
@@ -119,7 +121,7 @@ class Form1 : public QMainWindow, private ResetWindow {
     void About_Click();
 
     /// Stops every note the program has sounding on the open device, before it is closed.
-    void StopAllNotes();
+    void StopAllNotes() override;
 
   protected:
     /// Form_Unload: stops the sounding notes, closes the device and deletes the data files.
@@ -170,6 +172,12 @@ class Form1 : public QMainWindow, private ResetWindow {
     // Voices, channel, base note, Reset Options and the preset tune (Form1Options.cpp).
     void setBusyPointer(bool busy) override;
     void setBaseNote(int note) override;
+    // The device, channel and base-note menus' marks and the VL refusal.
+    void checkDevice(int index, bool checked) override;
+    void checkChannel(int channel, bool checked) override;
+    void checkBase(int note, bool checked) override;
+    bool vlSelected() const override;
+    void showMessageBox(const std::string& text) override;
     /// Creates the voice browser, the channel and base-note menus' handling, Reset Options and the
     /// preset tune, and connects them to their controls and menu items.
     void connectOptions();

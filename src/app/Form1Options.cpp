@@ -41,6 +41,14 @@ void Form1::focusWindow() {
 
 void Form1::runResetOptions() { resetOptions_->run(); }
 
+void Form1::checkChannel(int channel, bool checked) { Chn(channel)->setChecked(checked); }
+
+void Form1::checkBase(int note, bool checked) { Base(note)->setChecked(checked); }
+
+bool Form1::vlSelected() const { return voiceBrowser_->selectedList() == kVlList; }
+
+void Form1::showMessageBox(const std::string& text) { services_.messageBox(text); }
+
 void Form1::connectOptions() {
     VoiceBrowser::Hooks voiceHooks;
     voiceHooks.messageBox = services_.messageBox;
@@ -51,15 +59,9 @@ void Form1::connectOptions() {
     voiceBrowser_ = new VoiceBrowser(*voices_, state_, *midi_, *soundModel_, services_.dataFolder,
                                      std::move(voiceHooks), this);
 
-    ChannelSelection::Hooks channelHooks;
-    channelHooks.checkChannel = [this](int channel, bool checked) { Chn(channel)->setChecked(checked); };
-    channelHooks.checkBase = [this](int note, bool checked) { Base(note)->setChecked(checked); };
-    channelHooks.vlSelected = [this] { return voiceBrowser_->selectedList() == kVlList; };
-    channelHooks.resetOptions = [this] { runResetOptions(); };
-    channelHooks.messageBox = services_.messageBox;
-    channelSelection_ = std::make_unique<ChannelSelection>(state_, std::move(channelHooks));
+    channelSelection_ = std::make_unique<ChannelSelection>(state_, static_cast<ChannelMenuWindow&>(*this));
 
-    resetOptions_ = std::make_unique<ResetOptions>(state_, *midi_, *soundModel_, *voiceBrowser_,
+    resetOptions_ = std::make_unique<ResetOptions>(state_, state_, *midi_, *soundModel_, *voiceBrowser_,
                                                    static_cast<ResetWindow&>(*this));
 
     // A checkable item toggles itself before its handler runs; the handlers set the marks themselves.
@@ -85,8 +87,8 @@ void Form1::connectOptions() {
     tuneControls.Sel_Channel = menu_.Sel_Channel;
     tuneControls.chord = chord_;
     tuneControls.vlOption = voices_->VoiceOption(kVlList);
-    tuneControls.focusMainWindow = [this] { focusWindow(); };
-    presetTune_ = new PresetTunePanel(std::move(tuneControls), state_, *noteEngine_, this);
+    tuneControls.focusWindow = [this] { focusWindow(); };
+    presetTune_ = new PresetTunePanel(std::move(tuneControls), *noteEngine_, this);
 }
 
 }  // namespace keyvora

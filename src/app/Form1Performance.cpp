@@ -20,8 +20,8 @@ int Form1::selectedChordType() const {
 void Form1::connectPerformance() {
     const ChordSelection chord = [this] { return selectedChordType(); };
     noteEngine_ = std::make_unique<NoteEngine>(*midi_, state_, *keyboard_);
-    keyboardPlay_ = std::make_unique<KeyboardPlay>(state_, *noteEngine_, recorder_->sheets(), chord);
-    mousePlay_ = std::make_unique<MousePlay>(state_, *noteEngine_, recorder_->sheets(), chord);
+    keyboardPlay_ = std::make_unique<KeyboardPlay>(state_, state_, *noteEngine_, recorder_->sheets(), chord);
+    mousePlay_ = std::make_unique<MousePlay>(state_, state_, *noteEngine_, recorder_->sheets(), chord);
 
     MousePlay* mouse = mousePlay_.get();
     connect(keyboard_, &OnScreenKeyboard::keyEntered, this, [mouse](int key) { mouse->touch_Enter(key); });
@@ -34,7 +34,8 @@ void Form1::connectPerformance() {
     connectCheckItem(menu_.mnuPlaykeyboard, this, [mode] { mode->mnuPlaykeyboard_Click(); });
 
     RecorderPanel::Wiring recording;
-    recording.state = &state_;
+    recording.play = &state_;
+    recording.recording = &state_;
     recording.engine = noteEngine_.get();
     recording.keys = keyboard_;
     recording.selectedChord = chord;

@@ -15,6 +15,7 @@
 
 #include "app/Form1.h"
 #include "app/frmSplash.h"
+#include "core/state/SharedState.h"
 #include "core/system/SingleInstance.h"
 #include "core/voices/modResFile.h"
 #include "support/RecordingPort.h"

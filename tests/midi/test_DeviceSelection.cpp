@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/options/DeviceSelection.h"
+#include "core/state/SharedState.h"
 #include "support/ParamNames.h"
 #include "support/RecordingPort.h"
 
@@ -51,15 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
                                       0}),
     test::NameFromWhat());
 
-class DeviceClickTest : public ::testing::Test {
+class DeviceClickTest : public ::testing::Test, DeviceMenuWindow {
   protected:
     DeviceClickTest()
         : port({"Midi Through", "Yamaha MU"}),
           midi(
               port, state, [this](int ms) { port.notePause(ms); },
               [this](const std::string& text) { boxes.push_back(text); }),
-          selection(
-              state, midi, [this](int item, bool on) { checked[item] = on; }, [this] { ++resets; }) {}
+          selection(state, midi, *this) {}
+
+    void checkDevice(int item, bool on) override { checked[item] = on; }
+    void runResetOptions() override { ++resets; }
+    void StopAllNotes() override {}
 
     test::RecordingPort port;
     SharedState state;

@@ -11,6 +11,7 @@
 #include "core/options/ChannelSelection.h"
 #include "core/options/ResetOptions.h"
 #include "core/sound/SoundModel.h"
+#include "core/state/SharedState.h"
 #include "support/RecordingPort.h"
 #include "support/Transcript.h"
 
@@ -114,7 +115,7 @@ class ResetRig : public ::testing::Test, SoundModel::Listener, VoiceListChoice, 
         return all;
     }();
     bool logPort = true;
-    ResetOptions reset{state, midi, sound, *this, *this};
+    ResetOptions reset{state, state, midi, sound, *this, *this};
     Log log;
 };
 
@@ -166,7 +167,7 @@ TEST_F(ResetRig, AFailedXgSystemOnIsReportedAndTheResetGoesOn) {
 }
 
 /// The two menus with their check marks.
-class ChannelMenuTest : public ::testing::Test {
+class ChannelMenuTest : public ::testing::Test, ChannelMenuWindow {
   protected:
     ChannelMenuTest() {
         state.CurrentChannel = 0;
@@ -186,13 +187,13 @@ class ChannelMenuTest : public ::testing::Test {
     bool vl = false;
     int resets = 0;
     std::vector<std::string> boxes;
-    ChannelSelection menus{state, ChannelSelection::Hooks{
-                                      [this](int c, bool on) { channelChecks[c] = on; },
-                                      [this](int n, bool on) { baseChecks[n] = on; },
-                                      [this] { return vl; },
-                                      [this] { ++resets; },
-                                      [this](const std::string& text) { boxes.push_back(text); },
-                                  }};
+    void checkChannel(int c, bool on) override { channelChecks[c] = on; }
+    void checkBase(int n, bool on) override { baseChecks[n] = on; }
+    bool vlSelected() const override { return vl; }
+    void runResetOptions() override { ++resets; }
+    void showMessageBox(const std::string& text) override { boxes.push_back(text); }
+
+    ChannelSelection menus{state, *this};
 };
 
 TEST_F(ChannelMenuTest, EveryChannelChoiceMovesTheMarkAndResets) {

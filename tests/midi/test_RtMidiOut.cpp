@@ -7,6 +7,7 @@
 #include "backends/ports/SystemPortFactory.h"
 #include "core/midi/modAPIMidi.h"
 #include "core/options/DeviceSelection.h"
+#include "core/state/SharedState.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackTestServer.h"
 

@@ -10,6 +10,7 @@
 #include "backends/synth/SynthOut.h"
 #include "core/midi/SystemMidiOut.h"
 #include "core/midi/modAPIMidi.h"
+#include "core/state/SharedState.h"
 #include "midi/AudioMeasure.h"
 #include "support/FakeBackend.h"
 

@@ -1,4 +1,5 @@
-// The system port's own rules, over fake backends: handles, headers, short-message bytes and reset.
+// The system port's own rules, over fake backends: handles, headers, short-message bytes, reset and a
+// JACK server that stops under the port.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 
 #include "core/midi/SystemMidiOut.h"
 #include "core/midi/modAPIMidi.h"
+#include "core/state/SharedState.h"
 #include "support/FakeBackend.h"
 
 namespace keyvora {
@@ -325,6 +327,89 @@ TEST_F(SystemMidiOutTest, EachDeviceKeepsItsOwnSoundingNotes) {
     devices->sent.clear();
     EXPECT_EQ(port->reset(b), midierr::kOk);
     EXPECT_EQ(sentBytes(*devices, 0), allPedalsOff());
+}
+
+}  // namespace
+}  // namespace keyvora
+
+// --- a JACK server that stops under the port ---
+
+namespace keyvora {
+namespace {
+
+/// A server whose dropped link shows in the same log as the devices' closes.
+class LoggedServer : public test::FakeServer {
+  public:
+    explicit LoggedServer(std::vector<std::string>& log) : log_(log) {}
+    void dropLostClient() override {
+        log_.push_back("server link dropped");
+        FakeServer::dropLostClient();
+    }
+
+  private:
+    std::vector<std::string>& log_;
+};
+
+class ServerLossTest : public ::testing::Test {
+  protected:
+    ServerLossTest() {
+        auto mapperBackend = std::make_unique<FakeBackend>(std::vector<std::string>{"MIDI Mapper"});
+        auto deviceBackend = std::make_unique<FakeBackend>(std::vector<std::string>{"Yamaha XG", "Other"});
+        mapper = mapperBackend.get();
+        devices = deviceBackend.get();
+        devices->viaJack = true;  // the system's ports go through JACK; the synthesizer plays elsewhere
+        devices->lifeLog = &log;
+        server = std::make_shared<LoggedServer>(log);
+        port = std::make_unique<SystemMidiOut>(std::move(mapperBackend), std::move(deviceBackend), server);
+        port->setLossListener([this] { ++lossReports; });
+        EXPECT_EQ(port->open(yamaha, 0), midierr::kOk);
+        EXPECT_EQ(port->open(synth, kMidiMapper), midierr::kOk);
+    }
+
+    std::vector<std::string> log;
+    FakeBackend* mapper = nullptr;
+    FakeBackend* devices = nullptr;
+    std::shared_ptr<LoggedServer> server;
+    std::unique_ptr<SystemMidiOut> port;
+    MidiOutHandle yamaha = 0;
+    MidiOutHandle synth = 0;
+    int lossReports = 0;
+};
+
+TEST_F(ServerLossTest, TheLostDeviceIsClosedBeforeTheServersLinkAndRefusesEverySend) {
+    server->stop();
+    EXPECT_EQ(lossReports, 1);
+    EXPECT_TRUE(port->lost(yamaha));
+    EXPECT_FALSE(port->lost(synth));
+    EXPECT_EQ(log, (std::vector<std::string>{"closed", "server link dropped"}));
+
+    EXPECT_EQ(port->shortMessage(yamaha, packShortMessage(0x90, 60, 127)), midierr::kNoDriver);
+    EXPECT_NE(port->errorText(midierr::kNoDriver).find("the JACK server has stopped"), std::string::npos);
+    EXPECT_TRUE(devices->sent.empty());
+    // The synthesizer does not go with the server.
+    EXPECT_EQ(port->shortMessage(synth, packShortMessage(0x90, 60, 127)), midierr::kOk);
+    EXPECT_EQ(mapper->sent.size(), 1u);
+}
+
+TEST_F(ServerLossTest, ALostDeviceClosesAndOpensAgainWhenTheServerIsBack) {
+    EXPECT_EQ(port->shortMessage(yamaha, packShortMessage(0x90, 60, 127)), midierr::kOk);
+    server->stop();
+    MidiOutHandle again = 0;
+    EXPECT_EQ(port->open(again, 0), midierr::kAllocated);  // until the lost handle is closed
+    EXPECT_EQ(port->close(yamaha), midierr::kOk);
+    EXPECT_EQ(port->open(again, 0), midierr::kOk);
+    EXPECT_FALSE(port->lost(again));
+    EXPECT_EQ(port->shortMessage(again, packShortMessage(0x80, 60, 0)), midierr::kOk);
+    EXPECT_EQ(devices->sent.back(), (std::pair<int, Bytes>{0, {0x80, 60, 0}}));
+}
+
+TEST_F(ServerLossTest, DestroyingThePortAfterTheLossClosesEachConnectionOnce) {
+    mapper->lifeLog = &log;
+    server->stop();
+    port.reset();
+    // The JACK device was closed at the loss, the synthesizer now; then the backends go.
+    EXPECT_EQ(log, (std::vector<std::string>{"closed", "server link dropped", "closed", "backend gone",
+                                             "backend gone"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/midi/modAPIMidi.h"
+#include "core/state/SharedState.h"
 #include "support/ParamNames.h"
 #include "support/RecordingPort.h"
 

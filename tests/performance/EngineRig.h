@@ -7,6 +7,7 @@
 
 #include "core/midi/modAPIMidi.h"
 #include "core/performance/NoteEngine.h"
+#include "core/state/SharedState.h"
 #include "performance/MemorySheets.h"
 #include "support/RecordingPort.h"
 

@@ -72,7 +72,7 @@ class KeyboardModeTest : public ::testing::Test, public EngineRig {
 
     int chordCode = -1;
     MemoryRecordingSheets sheets;
-    KeyboardPlay play{state, engine, sheets, [this] { return chordCode; }};
+    KeyboardPlay play{state, state, engine, sheets, [this] { return chordCode; }};
     QWidget window;
     QPushButton* cmdKeyboard = nullptr;
     QListWidget* chord = nullptr;

@@ -106,7 +106,7 @@ class KeyboardPlayTest : public ::testing::Test, public EngineRig {
 
     int chordCode = -1;
     MemoryRecordingSheets sheets;
-    KeyboardPlay play{state, engine, sheets, [this] { return chordCode; }};
+    KeyboardPlay play{state, state, engine, sheets, [this] { return chordCode; }};
 };
 
 TEST_F(KeyboardPlayTest, AHeldKeyPlaysOnceAndStopsOnceAtItsRelease) {
@@ -121,7 +121,6 @@ TEST_F(KeyboardPlayTest, AHeldKeyPlaysOnceAndStopsOnceAtItsRelease) {
     EXPECT_EQ(sent(), (std::vector<Bytes>{noteOff(29), noteOff(33), noteOff(36)}));
     EXPECT_TRUE(keys.downKeys().empty());
     EXPECT_EQ(state.ChordType, 4);
-    EXPECT_EQ(state.LastKey, 17);
 }
 
 TEST_F(KeyboardPlayTest, THeldThenReleasedOnBaseTwelve) {
@@ -370,17 +369,16 @@ TEST_F(KeyboardPlayTest, NothingIsRecordedWhileNoRecordingRuns) {
     EXPECT_EQ(state.NoteTimes[17][0], "");
 }
 
-// The mouse's glide, on the same engine: a computer key pressed during the glide takes LastKey and
+// The mouse's glide, on the same engine: a computer key pressed during the glide takes the
 // ChordType, but the glide stops its own chord and the computer key's note sounds until its release.
 TEST_F(KeyboardPlayTest, AComputerKeyDuringAGlideLeavesTheGlidesStopToTheGlide) {
-    MousePlay mouse(state, engine, sheets, [this] { return chordCode; });
+    MousePlay mouse(state, state, engine, sheets, [this] { return chordCode; });
     state.Recording = true;
     state.RecordClock = "3";
     chordCode = 4;
     mouse.touch_Enter(24);  // offsets 0, 4, -5
     chordCode = -1;
     press(Qt::Key_Q);
-    EXPECT_EQ(state.LastKey, 17);
     mouse.touch_Leave(24);
     EXPECT_EQ(sent(), (std::vector<Bytes>{noteOn(36), noteOn(40), noteOn(31), noteOn(29), noteOff(36),
                                           noteOff(40), noteOff(31)}));
@@ -394,7 +392,7 @@ TEST_F(KeyboardPlayTest, AComputerKeyDuringAGlideLeavesTheGlidesStopToTheGlide) 
 }
 
 TEST_F(KeyboardPlayTest, EveryEnterTakesAStartTimeAndEveryLeaveOrDropAddsARowPair) {
-    MousePlay mouse(state, engine, sheets, [this] { return chordCode; });
+    MousePlay mouse(state, state, engine, sheets, [this] { return chordCode; });
     state.Recording = true;
     state.RecordClock = "0.1";
     mouse.touch_Enter(30);

@@ -82,7 +82,7 @@ TEST(KyvMutations, AnyBytesLoadSafelyAndAcceptedFilesRoundTripAndPlayOnlyRealKey
         rig.state.ChordType = kSingleNote;
         FakeRecorderUi ui;
         RecorderSheets sheets;
-        Recorder recorder(rig.state, rig.engine, rig.keys, sheets, ui, [] { return kSingleNote; });
+        Recorder recorder(rig.state, rig.state, rig.engine, rig.keys, sheets, ui, [] { return kSingleNote; });
         {
             QFile out(path);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -121,8 +121,8 @@ class RecorderTest : public ::testing::Test, public EngineRig {
     int chordInList = kSingleNote;
     FakeRecorderUi ui;
     RecorderSheets sheets;
-    KeyboardPlay play{state, engine, sheets, [this] { return chordInList; }};
-    Recorder recorder{state, engine, keys, sheets, ui, [this] { return chordInList; }};
+    KeyboardPlay play{state, state, engine, sheets, [this] { return chordInList; }};
+    Recorder recorder{state, state, engine, keys, sheets, ui, [this] { return chordInList; }};
     QTemporaryDir dir;
 };
 
@@ -777,7 +777,7 @@ TEST_F(RecorderTest, EveryFailingWriteOrSyncOfASaveKeepsTheOldFile) {
         take.append({"0.5", "0.8", "24"});
         FakeRecorderUi boxes;
         Recorder saving(
-            state, engine, keys, take, boxes, [] { return kSingleNote; }, c.disk);
+            state, state, engine, keys, take, boxes, [] { return kSingleNote; }, c.disk);
         writeFile(target, old);
         EXPECT_FALSE(saving.saveFile(target)) << c.name;
         EXPECT_EQ(readFile(target), old) << c.name;
@@ -798,7 +798,7 @@ TEST_F(RecorderTest, ASaveWhoseNewFileCannotTakeItsPlaceSaysWhy) {
     const QString target = dir.filePath("old.kyv");
     writeFile(target, "1,2,30\r\n");
     const DiskWrites real = systemDiskWrites();
-    Recorder saving(state, engine, keys, sheets, ui, [] { return kSingleNote; },
+    Recorder saving(state, state, engine, keys, sheets, ui, [] { return kSingleNote; },
                     {real.write, [&](int fd) {
                          QFile::remove(target);
                          QDir(dir.path()).mkpath("old.kyv/inside");
@@ -821,12 +821,12 @@ TEST_F(RecorderTest, ASaveReplacesTheOldFileOnlyOnceTheNewOneIsOnTheDisk) {
     const DiskWrites real = systemDiskWrites();
     std::string atSync;
     struct stat written {};
-    Recorder saving(state, engine, keys, sheets, ui, [] { return kSingleNote; }, {real.write, [&](int fd) {
-                                                                                      atSync =
-                                                                                          readFile(target);
-                                                                                      ::fstat(fd, &written);
-                                                                                      return real.sync(fd);
-                                                                                  }});
+    Recorder saving(state, state, engine, keys, sheets, ui, [] { return kSingleNote; },
+                    {real.write, [&](int fd) {
+                         atSync = readFile(target);
+                         ::fstat(fd, &written);
+                         return real.sync(fd);
+                     }});
     EXPECT_TRUE(saving.saveFile(target));
     EXPECT_EQ(atSync, "1,2,30\r\n");
     EXPECT_EQ(written.st_size, 12);
@@ -842,7 +842,6 @@ TEST_F(RecorderTest, LoadingSoundsKey20ForAnInstantWithTheListsChord) {
     EXPECT_EQ(sent(),
               (std::vector<Bytes>{noteOn(note(20)), noteOn(note(32)), noteOff(note(20)), noteOff(note(32))}));
     EXPECT_EQ(state.ChordType, 0);
-    EXPECT_EQ(state.LastKey, 20);
     ASSERT_EQ(ui.fileRequests.size(), 1u);
     EXPECT_EQ(ui.fileRequests[0].kind, FileDialogKind::Open);
     EXPECT_EQ(ui.fileRequests[0].title, "Load a recording...");

@@ -11,6 +11,7 @@
 
 #include "core/midi/modAPIMidi.h"
 #include "core/sound/SoundParameters.h"
+#include "core/state/SharedState.h"
 #include "support/RecordingPort.h"
 
 namespace keyvora::test {

@@ -56,7 +56,7 @@ TEST_F(PitchGlideTest, AGlideFrom100SendsTheSensitivityThen36StepsBackToTheCentr
     EXPECT_EQ(messages(), kSensitivity);
     EXPECT_TRUE(controls.timer1);
     EXPECT_TRUE(pitchCaptions.empty());
-    EXPECT_EQ(state.BendPosition, 100);
+    EXPECT_EQ(parameters.glide().position(), 100);
 
     EXPECT_EQ(runGlide(), 36);
     Strings expected = kSensitivity;
@@ -70,7 +70,7 @@ TEST_F(PitchGlideTest, AGlideFrom100SendsTheSensitivityThen36StepsBackToTheCentr
     EXPECT_EQ(pitchCaptions, captions);
     EXPECT_EQ(controls.value(SoundSlider::Pitch), 64);
     EXPECT_FALSE(controls.timer1);
-    EXPECT_EQ(state.BendPosition, 64);
+    EXPECT_EQ(parameters.glide().position(), 64);
     // Each tick lets pending window events run; every message has its pause.
     EXPECT_EQ(controls.eventRounds, 36);
     EXPECT_EQ(port.count(RecordingPort::Call::Pause), 5 + 36);
@@ -92,14 +92,14 @@ TEST_F(PitchGlideTest, AGlideFromZeroClimbs64StepsOnTheCurrentChannel) {
 
 TEST_F(PitchGlideTest, AMoveDuringAGlideChangesOnlyTheCaptionUntilTheNextStep) {
     release(100);
-    while (state.BendPosition != 90) parameters.Timer1_Timer();
+    while (parameters.glide().position() != 90) parameters.Timer1_Timer();
     port.clear();
     pitchCaptions.clear();
 
     release(20);
     EXPECT_EQ(pitchCaptions, Strings{"Pitch Bend = -44"});
     EXPECT_TRUE(port.events().empty());  // no second glide, no new sensitivity
-    EXPECT_EQ(state.BendPosition, 90);
+    EXPECT_EQ(parameters.glide().position(), 90);
 
     parameters.Timer1_Timer();
     EXPECT_EQ(messages(), Strings{bend(89)});
@@ -111,7 +111,7 @@ TEST_F(PitchGlideTest, AMoveDuringAGlideChangesOnlyTheCaptionUntilTheNextStep) {
 
 TEST_F(PitchGlideTest, AMoveToTheCentreAt65EndsTheGlideAtTheNextStep) {
     release(70);
-    while (state.BendPosition != 65) parameters.Timer1_Timer();
+    while (parameters.glide().position() != 65) parameters.Timer1_Timer();
     port.clear();
 
     release(64);  // the label click and Reset Options do the same

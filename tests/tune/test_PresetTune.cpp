@@ -33,7 +33,7 @@ class FakeTuneWindow : public PresetTuneWindow {
     void selectSingleNote() override { log.push_back("single note"); }
     void setChordListEnabled(bool on) override { log.push_back(on ? "chord list on" : "chord list off"); }
     void focusChordList() override { log.push_back("focus chord list"); }
-    void focusMainWindow() override { log.push_back("focus window"); }
+    void focusWindow() override { log.push_back("focus window"); }
     bool vlSelected() const override { return vl; }
 
     int interval = PresetTune::kFirstInterval;
@@ -56,7 +56,7 @@ class PresetTuneTest : public ::testing::Test, public EngineRig {
     }
 
     FakeTuneWindow window;
-    PresetTune tune{state, engine, window};
+    PresetTune tune{engine, window};
 };
 
 TEST(TuneTable, LayoutAndOpening) {
@@ -103,12 +103,12 @@ TEST_F(PresetTuneTest, StartLocksTheControlsAndSoundsNothing) {
                                                     "base+channel menus off", "timer on", "focus window"}));
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(window.interval, 700);  // the first step comes 700 ms after the toggle went down
-    EXPECT_EQ(state.PresetStep, 0);
+    EXPECT_EQ(tune.step(), 0);
 }
 
 TEST_F(PresetTuneTest, FirstTicksPlayTheOpeningAtTheTablesIntervals) {
     tune.Preset_Click(true);
-    // Step 0: the stop of PresetKey (key 0, never played) comes first, then key 51 at base note 12.
+    // Step 0: the stop of the tune's key (key 0, never played) comes first, then key 51 at base note 12.
     Tick t = tick();
     EXPECT_EQ(t.sent, (std::vector<Bytes>{noteOff(12), noteOn(63)}));
     EXPECT_EQ(t.interval, 1400);
@@ -121,7 +121,7 @@ TEST_F(PresetTuneTest, FirstTicksPlayTheOpeningAtTheTablesIntervals) {
     t = tick();
     EXPECT_EQ(t.sent, (std::vector<Bytes>{noteOff(63), noteOn(65)}));
     EXPECT_EQ(t.interval, 700);
-    EXPECT_EQ(state.PresetKey, 53);
+    EXPECT_EQ(tune.key(), 53);
     EXPECT_EQ(port.count(RecordingPort::Call::Pause), 0);
 }
 
@@ -132,16 +132,16 @@ TEST_F(PresetTuneTest, EveryTickFollowsTheTableAndTheTuneLoops) {
         for (int i = 0; i < kTuneSteps; ++i) {
             const TuneStep& step = kPresetTune[static_cast<std::size_t>(i)];
             const int before = window.interval;
-            const int sounding = state.PresetKey;
+            const int sounding = tune.key();
             const Tick t = tick();
             std::vector<Bytes> expected{noteOff(24 + sounding)};
             if (step.kind == Kind::Note) expected.push_back(noteOn(24 + step.key));
             EXPECT_EQ(t.sent, expected) << "step " << i;
             // A rest keeps the note of the step before it; the loop leaves step 57's 2100 ms of silence.
             EXPECT_EQ(t.interval, step.kind == Kind::Loop ? before : step.durationMs) << "step " << i;
-            EXPECT_EQ(state.PresetKey, step.kind == Kind::Note ? step.key : sounding) << "step " << i;
+            EXPECT_EQ(tune.key(), step.kind == Kind::Note ? step.key : sounding) << "step " << i;
         }
-        EXPECT_EQ(state.PresetStep, 0);
+        EXPECT_EQ(tune.step(), 0);
         EXPECT_EQ(window.interval, 2100);
     }
     EXPECT_TRUE(keys.downKeys().empty());
@@ -150,7 +150,7 @@ TEST_F(PresetTuneTest, EveryTickFollowsTheTableAndTheTuneLoops) {
 TEST_F(PresetTuneTest, StopFreesTheControlsAndReleaseAndPressAgainRestartsAtStepZero) {
     tune.Preset_Click(true);
     for (int i = 0; i < 19; ++i) tick();  // steps 0 to 18: the last one is the rest after key 53
-    ASSERT_EQ(state.PresetStep, 19);
+    ASSERT_EQ(tune.step(), 19);
     window.log.clear();
     port.clear();
 
@@ -160,7 +160,7 @@ TEST_F(PresetTuneTest, StopFreesTheControlsAndReleaseAndPressAgainRestartsAtStep
                                                     "chord list on", "focus chord list"}));
     EXPECT_FALSE(window.timerOn);
     EXPECT_EQ(window.interval, 50);  // never reset: the next start waits the rest's 50 ms
-    EXPECT_EQ(state.PresetKey, 53);
+    EXPECT_EQ(tune.key(), 53);
 
     tune.Preset_Click(true);
     EXPECT_EQ(window.interval, 50);
@@ -187,7 +187,7 @@ TEST_F(PresetTuneTest, AStepOnAKeyTheUserHoldsCutsTheUsersNote) {
     engine.StartNote(51, -1);  // the user holds the tune's first key
     tune.Preset_Click(true);
     EXPECT_EQ(tick().sent, (std::vector<Bytes>{noteOff(12)}));  // nothing starts for key 51
-    EXPECT_EQ(state.PresetKey, 51);
+    EXPECT_EQ(tune.key(), 51);
     EXPECT_EQ(tick().sent, (std::vector<Bytes>{noteOff(63), noteOn(62)}));
     EXPECT_EQ(keys.downKeys(), std::vector<int>{50});
 }

@@ -7,7 +7,7 @@ namespace keyvora {
 
 void sleepPause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-modAPIMidi::modAPIMidi(MidiOutPort& port, SharedState& state, PauseFunction pause,
+modAPIMidi::modAPIMidi(MidiOutPort& port, OutputState& state, PauseFunction pause,
                        MessageBoxFunction messageBox)
     : port_(port), state_(state), pause_(std::move(pause)), messageBox_(std::move(messageBox)) {}
 

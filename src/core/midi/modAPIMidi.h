@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/midi/MidiOutPort.h"
-#include "core/midi/SharedState.h"
+#include "core/midi/OutputState.h"
 
 namespace keyvora {
 
@@ -30,7 +30,7 @@ constexpr std::uint32_t packShortMessage(int status, int data1, int data2) {
 /// The send procedures every subsystem uses.
 class modAPIMidi {
   public:
-    modAPIMidi(MidiOutPort& port, SharedState& state, PauseFunction pause, MessageBoxFunction messageBox);
+    modAPIMidi(MidiOutPort& port, OutputState& state, PauseFunction pause, MessageBoxFunction messageBox);
 
     void SendControlChange(int controller, int value, int channel);
     void SendProgramChange(int program, int channel);
@@ -45,6 +45,8 @@ class modAPIMidi {
     void SendNoteOff(int note, int channel);
 
     MidiOutPort& port() { return port_; }
+    /// The XG header F0 43 10 4C that starts every parameter change.
+    const ByteString& sysExHeader() const { return state_.SysExHeader; }
     /// Runs the pause function (Reset Options pauses once before its first message).
     void pause(int milliseconds) { pause_(milliseconds); }
 
@@ -52,7 +54,7 @@ class modAPIMidi {
     void sendShortThenPause(std::uint32_t packed);
 
     MidiOutPort& port_;
-    SharedState& state_;
+    OutputState& state_;
     PauseFunction pause_;
     MessageBoxFunction messageBox_;
 };

@@ -2,24 +2,24 @@
 
 namespace keyvora {
 
-ChannelSelection::ChannelSelection(SharedState& state, Hooks hooks)
-    : state_(state), hooks_(std::move(hooks)) {}
+ChannelSelection::ChannelSelection(PlayState& state, ChannelMenuWindow& window)
+    : state_(state), window_(window) {}
 
 void ChannelSelection::Chn_Click(int channel) {
-    if (hooks_.vlSelected() && channel != 0) {
-        hooks_.messageBox(kVlOnlyOnChannel1);
+    if (window_.vlSelected() && channel != 0) {
+        window_.showMessageBox(kVlOnlyOnChannel1);
         return;
     }
-    hooks_.checkChannel(state_.CurrentChannel, false);
+    window_.checkChannel(state_.CurrentChannel, false);
     state_.CurrentChannel = static_cast<std::int16_t>(channel);
-    hooks_.checkChannel(channel, true);
-    hooks_.resetOptions();
+    window_.checkChannel(channel, true);
+    window_.runResetOptions();
 }
 
 void ChannelSelection::Base_Click(int note) {
-    hooks_.checkBase(state_.BaseNote, false);
+    window_.checkBase(state_.BaseNote, false);
     state_.BaseNote = static_cast<std::int16_t>(note);
-    hooks_.checkBase(note, true);
+    window_.checkBase(note, true);
 }
 
 }  // namespace keyvora

@@ -2,28 +2,34 @@
 // The "Channel" and "Base Note" menus: where notes and part parameters go and how high the keyboard
 // plays. Each menu keeps the item of the current value checked.
 
-#include <functional>
+#include <string>
 
-#include "core/midi/SharedState.h"
-#include "core/midi/modAPIMidi.h"
+#include "core/performance/PlayState.h"
 
 namespace keyvora {
 
 /// The refusal of the VL voice list on any channel but 1.
 inline constexpr const char* kVlOnlyOnChannel1 = "Sorry, VL Plug-in is only for channel 1.";
 
+/// The window as the two menus use it.
+class ChannelMenuWindow {
+  public:
+    virtual ~ChannelMenuWindow() = default;
+    /// The mark of the Chn(channel) item.
+    virtual void checkChannel(int channel, bool checked) = 0;
+    /// The mark of the Base(note) item.
+    virtual void checkBase(int note, bool checked) = 0;
+    /// True while the VL voice list is the chosen one.
+    virtual bool vlSelected() const = 0;
+    virtual void runResetOptions() = 0;
+    /// A message box with an OK button and the program's title.
+    virtual void showMessageBox(const std::string& text) = 0;
+};
+
 /// Chooses the channel (`Chn_Click`) and the base note (`Base_Click`).
 class ChannelSelection {
   public:
-    struct Hooks {
-        std::function<void(int channel, bool checked)> checkChannel;  ///< the Chn(channel) item's mark
-        std::function<void(int note, bool checked)> checkBase;        ///< the Base(note) item's mark
-        std::function<bool()> vlSelected;                             ///< the VL voice list is the chosen one
-        std::function<void()> resetOptions;
-        MessageBoxFunction messageBox;
-    };
-
-    ChannelSelection(SharedState& state, Hooks hooks);
+    ChannelSelection(PlayState& state, ChannelMenuWindow& window);
 
     /// Makes channel (0..15) current and runs Reset Options; refused while the VL list is chosen,
     /// except for channel 1.
@@ -32,8 +38,8 @@ class ChannelSelection {
     void Base_Click(int note);
 
   private:
-    SharedState& state_;
-    Hooks hooks_;
+    PlayState& state_;
+    ChannelMenuWindow& window_;
 };
 
 }  // namespace keyvora

@@ -25,29 +25,23 @@ DeviceListing enumerateDevices(MidiOutPort& port) {
     return listing;
 }
 
-DeviceSelection::DeviceSelection(SharedState& state, modAPIMidi& midi,
-                                 std::function<void(int, bool)> setChecked,
-                                 std::function<void()> resetOptions, std::function<void()> beforeClose)
-    : state_(state),
-      midi_(midi),
-      setChecked_(std::move(setChecked)),
-      resetOptions_(std::move(resetOptions)),
-      beforeClose_(std::move(beforeClose)) {}
+DeviceSelection::DeviceSelection(OutputState& state, modAPIMidi& midi, DeviceMenuWindow& window)
+    : state_(state), midi_(midi), window_(window) {}
 
 void DeviceSelection::Device_Click(int index) {
-    setChecked_(state_.CurrentDeviceId + 1, false);
-    setChecked_(index, true);
+    window_.checkDevice(state_.CurrentDeviceId + 1, false);
+    window_.checkDevice(index, true);
     state_.CurrentDeviceId = index - 1;
-    if (beforeClose_) beforeClose_();
+    window_.StopAllNotes();
     state_.LastResult = midi_.port().close(state_.MidiOutHandle);
     state_.LastResult = midi_.port().open(state_.MidiOutHandle, state_.CurrentDeviceId);
     if (state_.LastResult != midierr::kOk) {
         midi_.ShowMidiError("opening MIDI device", state_.LastResult);
         return;
     }
-    resetOptions_();
+    window_.runResetOptions();
 }
 
-void DeviceSelection::deviceLost() { setChecked_(state_.CurrentDeviceId + 1, false); }
+void DeviceSelection::deviceLost() { window_.checkDevice(state_.CurrentDeviceId + 1, false); }
 
 }  // namespace keyvora

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/midi/SharedState.h"
+#include "core/midi/OutputState.h"
 #include "core/midi/modAPIMidi.h"
 
 namespace keyvora {
@@ -25,13 +25,22 @@ DeviceListing enumerateDevices(MidiOutPort& port);
 /// True when the name begins with "Yamaha", in any mix of upper and lower case.
 bool isPreferredDeviceName(const std::string& name);
 
+/// The window as the device menu uses it.
+class DeviceMenuWindow {
+  public:
+    virtual ~DeviceMenuWindow() = default;
+    /// The mark of the Device(index) item.
+    virtual void checkDevice(int index, bool checked) = 0;
+    /// Runs after a good open.
+    virtual void runResetOptions() = 0;
+    /// Runs just before the open device is closed: the notes it sounds stop there.
+    virtual void StopAllNotes() = 0;
+};
+
 /// Opens a device chosen in the menu (`Device_Click`).
 class DeviceSelection {
   public:
-    /// setChecked(menu index, checked) mirrors the menu's check marks; resetOptions runs after a good open;
-    /// beforeClose runs just before the open device is closed (the window stops its notes there).
-    DeviceSelection(SharedState& state, modAPIMidi& midi, std::function<void(int, bool)> setChecked,
-                    std::function<void()> resetOptions, std::function<void()> beforeClose = {});
+    DeviceSelection(OutputState& state, modAPIMidi& midi, DeviceMenuWindow& window);
 
     void Device_Click(int index);
     /// The open device went away with its JACK server: its item loses the check mark, so that the menu
@@ -39,11 +48,9 @@ class DeviceSelection {
     void deviceLost();
 
   private:
-    SharedState& state_;
+    OutputState& state_;
     modAPIMidi& midi_;
-    std::function<void(int, bool)> setChecked_;
-    std::function<void()> resetOptions_;
-    std::function<void()> beforeClose_;
+    DeviceMenuWindow& window_;
 };
 
 }  // namespace keyvora

@@ -44,20 +44,20 @@ static_assert(setsDefaults(), "Reset Options must set each slider to its default
 
 }  // namespace
 
-ResetOptions::ResetOptions(SharedState& state, modAPIMidi& midi, SoundModel& sound, VoiceListChoice& voices,
-                           ResetWindow& window)
-    : state_(state), midi_(midi), sound_(sound), voices_(voices), window_(window) {}
+ResetOptions::ResetOptions(OutputState& output, const PlayState& play, modAPIMidi& midi, SoundModel& sound,
+                           VoiceListChoice& voices, ResetWindow& window)
+    : output_(output), play_(play), midi_(midi), sound_(sound), voices_(voices), window_(window) {}
 
 void ResetOptions::run() {
-    state_.LastResult = midi_.port().reset(state_.MidiOutHandle);
-    if (state_.LastResult != midierr::kOk) {
-        midi_.ShowMidiError("resetting midi device", state_.LastResult);
+    output_.LastResult = midi_.port().reset(output_.MidiOutHandle);
+    if (output_.LastResult != midierr::kOk) {
+        midi_.ShowMidiError("resetting midi device", output_.LastResult);
         return;
     }
     window_.setBusyPointer(true);
     midi_.pause(kMessagePauseMs);
 
-    ByteString systemOn = state_.SysExHeader;
+    ByteString systemOn = output_.SysExHeader;
     systemOn.insert(systemOn.end(), std::begin(kXgSystemOn), std::end(kXgSystemOn));
     midi_.SendSysEx(systemOn);
 
@@ -72,7 +72,7 @@ void ResetOptions::run() {
     for (SoundSwitch id : kPedalSwitches) sound_.setOn(id, false);
     for (const SliderDefault& d : kLastSliders) sound_.setValue(d.id, d.value);
 
-    if (state_.CurrentChannel == kDrumChannel) {
+    if (play_.CurrentChannel == kDrumChannel) {
         voices_.VoiceOption_Click(2);
         voices_.setOtherListsEnabled(false);
     } else {

@@ -6,8 +6,9 @@
 #include <functional>
 
 #include "core/midi/Controllers.h"
-#include "core/midi/SharedState.h"
+#include "core/midi/OutputState.h"
 #include "core/midi/modAPIMidi.h"
+#include "core/performance/PlayState.h"
 #include "core/system/FocusHandBack.h"
 
 namespace keyvora {
@@ -39,13 +40,14 @@ inline constexpr std::uint8_t kXgSystemOn[] = {0x00, 0x00, 0x7E, 0x00, 0xF7};
 /// Reset Options, step by step in a fixed order.
 class ResetOptions {
   public:
-    ResetOptions(SharedState& state, modAPIMidi& midi, SoundModel& sound, VoiceListChoice& voices,
-                 ResetWindow& window);
+    ResetOptions(OutputState& output, const PlayState& play, modAPIMidi& midi, SoundModel& sound,
+                 VoiceListChoice& voices, ResetWindow& window);
 
     void run();
 
   private:
-    SharedState& state_;
+    OutputState& output_;
+    const PlayState& play_;
     modAPIMidi& midi_;
     SoundModel& sound_;
     VoiceListChoice& voices_;

@@ -4,9 +4,13 @@
 
 namespace keyvora {
 
-KeyboardPlay::KeyboardPlay(SharedState& state, NoteEngine& engine, RecordingSheets& sheets,
-                           ChordSelection selectedChord)
-    : state_(state), engine_(engine), sheets_(&sheets), selectedChord_(std::move(selectedChord)) {}
+KeyboardPlay::KeyboardPlay(PlayState& play, RecordingState& recording, NoteEngine& engine,
+                           RecordingSheets& sheets, ChordSelection selectedChord)
+    : play_(play),
+      recording_(recording),
+      engine_(engine),
+      sheets_(&sheets),
+      selectedChord_(std::move(selectedChord)) {}
 
 bool KeyboardPlay::KeyDown(int qtKey, bool keypad, bool toggleDown) {
     const int key = keyIndexForKey(qtKey, keypad);
@@ -14,15 +18,14 @@ bool KeyboardPlay::KeyDown(int qtKey, bool keypad, bool toggleDown) {
     if (!toggleDown) return true;
     const auto k = static_cast<std::size_t>(key);
     if (!taken_.test(k)) {
-        state_.ChordType = static_cast<std::int16_t>(selectedChord_());
-        heldChord_[k] = state_.ChordType;
+        play_.ChordType = static_cast<std::int16_t>(selectedChord_());
+        heldChord_[k] = play_.ChordType;
         taken_.set(k);
     }
     // A repeat of a held key plays the chord of its first press again: it finds its on-screen key down
     // and plays nothing, except for a rootless chord, whose own key stays up.
     engine_.StartNote(key, heldChord_[k]);
-    state_.LastKey = static_cast<std::int16_t>(key);
-    RecordNoteStart(state_, NoteSource::ComputerKeyboard, key);
+    RecordNoteStart(recording_, NoteSource::ComputerKeyboard, key);
     return true;
 }
 
@@ -34,7 +37,7 @@ bool KeyboardPlay::KeyUp(int qtKey, bool keypad, bool autoRepeat, bool toggleDow
     if (taken_.test(static_cast<std::size_t>(key))) {
         stopHeld(key);
     } else if (!toggleDown) {
-        stop(key, state_.ChordType);
+        stop(key, play_.ChordType);
     }
     return true;
 }
@@ -60,7 +63,7 @@ void KeyboardPlay::stopHeld(int key) {
 
 void KeyboardPlay::stop(int key, int code) {
     engine_.StopNote(key, code);
-    RecordNoteEnd(state_, *sheets_, NoteSource::ComputerKeyboard, key);
+    RecordNoteEnd(recording_, *sheets_, NoteSource::ComputerKeyboard, key);
 }
 
 }  // namespace keyvora

@@ -5,16 +5,17 @@
 #include <array>
 #include <bitset>
 
-#include "core/midi/SharedState.h"
 #include "core/performance/NoteEngine.h"
+#include "core/performance/PlayState.h"
 #include "core/performance/RecordingHooks.h"
+#include "core/performance/RecordingState.h"
 
 namespace keyvora {
 
 /// Starts and stops notes for the mapped computer keys and records them while a recording runs.
 class KeyboardPlay {
   public:
-    KeyboardPlay(SharedState& state, NoteEngine& engine, RecordingSheets& sheets,
+    KeyboardPlay(PlayState& play, RecordingState& recording, NoteEngine& engine, RecordingSheets& sheets,
                  ChordSelection selectedChord);
 
     /// A key press (`cmdKeyboard_KeyDown`); an automatic repeat is a press too. Plays only while
@@ -42,7 +43,8 @@ class KeyboardPlay {
     /// Stops a key whose press keyboard play took: the chord that press started.
     void stopHeld(int key);
 
-    SharedState& state_;
+    PlayState& play_;
+    RecordingState& recording_;
     NoteEngine& engine_;
     RecordingSheets* sheets_;
     ChordSelection selectedChord_;

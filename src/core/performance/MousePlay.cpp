@@ -2,17 +2,20 @@
 
 namespace keyvora {
 
-MousePlay::MousePlay(SharedState& state, NoteEngine& engine, RecordingSheets& sheets,
+MousePlay::MousePlay(PlayState& play, RecordingState& recording, NoteEngine& engine, RecordingSheets& sheets,
                      ChordSelection selectedChord)
-    : state_(state), engine_(engine), sheets_(&sheets), selectedChord_(std::move(selectedChord)) {}
+    : play_(play),
+      recording_(recording),
+      engine_(engine),
+      sheets_(&sheets),
+      selectedChord_(std::move(selectedChord)) {}
 
 void MousePlay::touch_Enter(int key) {
-    state_.ChordType = static_cast<std::int16_t>(selectedChord_());
-    engine_.StartNote(key, state_.ChordType);
-    state_.LastKey = static_cast<std::int16_t>(key);
+    play_.ChordType = static_cast<std::int16_t>(selectedChord_());
+    engine_.StartNote(key, play_.ChordType);
     glideKey_ = key;
-    glideChord_ = state_.ChordType;
-    RecordNoteStart(state_, NoteSource::Mouse, key);
+    glideChord_ = play_.ChordType;
+    RecordNoteStart(recording_, NoteSource::Mouse, key);
 }
 
 void MousePlay::touch_Leave(int key) { stopLast(key); }
@@ -22,7 +25,7 @@ void MousePlay::touch_DragDrop(int key) { stopLast(key); }
 void MousePlay::stopLast(int key) {
     if (glideKey_ >= 0) engine_.StopNote(glideKey_, glideChord_);
     glideKey_ = -1;
-    RecordNoteEnd(state_, *sheets_, NoteSource::Mouse, key);
+    RecordNoteEnd(recording_, *sheets_, NoteSource::Mouse, key);
 }
 
 }  // namespace keyvora

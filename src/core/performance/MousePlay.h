@@ -1,16 +1,18 @@
 #pragma once
 // Mouse play on the on-screen keyboard: what a glide's enter, leave and drop on a key do.
 
-#include "core/midi/SharedState.h"
 #include "core/performance/NoteEngine.h"
+#include "core/performance/PlayState.h"
 #include "core/performance/RecordingHooks.h"
+#include "core/performance/RecordingState.h"
 
 namespace keyvora {
 
 /// Starts the note or chord of each key a glide enters and stops the last one started.
 class MousePlay {
   public:
-    MousePlay(SharedState& state, NoteEngine& engine, RecordingSheets& sheets, ChordSelection selectedChord);
+    MousePlay(PlayState& play, RecordingState& recording, NoteEngine& engine, RecordingSheets& sheets,
+              ChordSelection selectedChord);
 
     /// The glide enters key `key` (the press itself is the first enter).
     void touch_Enter(int key);
@@ -25,11 +27,12 @@ class MousePlay {
   private:
     void stopLast(int key);
 
-    SharedState& state_;
+    PlayState& play_;
+    RecordingState& recording_;
     NoteEngine& engine_;
     RecordingSheets* sheets_;
     ChordSelection selectedChord_;
-    // The glide's own key and chord type: a computer key pressed meanwhile moves LastKey and ChordType,
+    // The glide's own key and chord type: a computer key pressed meanwhile moves ChordType,
     // but the glide still stops what it started.
     int glideKey_ = -1;
     int glideChord_ = -1;

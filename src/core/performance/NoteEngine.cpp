@@ -9,7 +9,7 @@ constexpr bool isKey(int key) { return key >= 0 && key <= kHighestKey; }
 constexpr bool isNoteNumber(int note) { return note >= 0 && note <= 127; }
 }  // namespace
 
-NoteEngine::NoteEngine(modAPIMidi& midi, SharedState& state, KeyDisplay& keys)
+NoteEngine::NoteEngine(modAPIMidi& midi, PlayState& state, KeyDisplay& keys)
     : midi_(midi), state_(state), keys_(keys) {}
 
 bool NoteEngine::outOfChordRange(int key, int code) {

@@ -6,9 +6,9 @@
 #include <bitset>
 #include <functional>
 
-#include "core/midi/SharedState.h"
 #include "core/midi/modAPIMidi.h"
 #include "core/performance/KeyDisplay.h"
+#include "core/performance/PlayState.h"
 
 namespace keyvora {
 
@@ -22,7 +22,7 @@ using ChordSelection = std::function<int()>;
 /// Turns key presses and releases into note-on and note-off messages and shows the keys.
 class NoteEngine {
   public:
-    NoteEngine(modAPIMidi& midi, SharedState& state, KeyDisplay& keys);
+    NoteEngine(modAPIMidi& midi, PlayState& state, KeyDisplay& keys);
 
     /// Starts the single note (code -1) or chord (0..18) of key `key`. Nothing happens when the key is
     /// already shown down, or for a chord outside keys 12..60.
@@ -45,7 +45,7 @@ class NoteEngine {
     static bool outOfChordRange(int key, int code);
 
     modAPIMidi& midi_;
-    SharedState& state_;
+    PlayState& state_;
     KeyDisplay& keys_;
     // Note numbers that each key's note-ons went out on since the key was last shown up. The stop of
     // a key silences these, so a change of base note while a key is held leaves no note sounding.

@@ -2,7 +2,7 @@
 
 namespace keyvora {
 
-void RecordNoteStart(SharedState& state, NoteSource source, int key) {
+void RecordNoteStart(RecordingState& state, NoteSource source, int key) {
     if (!state.Recording || key < 0 || key >= kKeyCount) return;
     const auto k = static_cast<std::size_t>(key);
     if (source == NoteSource::ComputerKeyboard) {
@@ -12,9 +12,9 @@ void RecordNoteStart(SharedState& state, NoteSource source, int key) {
     state.NoteTimes[k][0] = state.RecordClock;
 }
 
-void ClearHeldKeys(SharedState& state) { state.KeyHeld.fill(false); }
+void ClearHeldKeys(RecordingState& state) { state.KeyHeld.fill(false); }
 
-void RecordNoteEnd(SharedState& state, RecordingSheets& sheets, NoteSource source, int key) {
+void RecordNoteEnd(RecordingState& state, RecordingSheets& sheets, NoteSource source, int key) {
     if (!state.Recording || key < 0 || key >= kKeyCount) return;
     const auto k = static_cast<std::size_t>(key);
     state.NoteTimes[k][1] = state.RecordClock;

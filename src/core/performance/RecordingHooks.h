@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/midi/SharedState.h"
+#include "core/performance/RecordingState.h"
 
 namespace keyvora {
 
@@ -22,14 +22,14 @@ enum class NoteSource { ComputerKeyboard, Mouse };
 
 /// Right after a note source started key `key`: takes its start time while recording. A computer key
 /// takes it only at the first press of a hold (KeyHeld); the mouse takes it at every enter.
-void RecordNoteStart(SharedState& state, NoteSource source, int key);
+void RecordNoteStart(RecordingState& state, NoteSource source, int key);
 
 /// When a recording starts: no computer key counts as held, so a key held since an earlier recording
 /// takes a new start time at its next press rather than keeping the old one.
-void ClearHeldKeys(SharedState& state);
+void ClearHeldKeys(RecordingState& state);
 
 /// Right after a note source stopped key `key`: takes its end time while recording and appends the
 /// key's start and end rows; a computer key's hold ends.
-void RecordNoteEnd(SharedState& state, RecordingSheets& sheets, NoteSource source, int key);
+void RecordNoteEnd(RecordingState& state, RecordingSheets& sheets, NoteSource source, int key);
 
 }  // namespace keyvora

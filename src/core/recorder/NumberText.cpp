@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/midi/SharedState.h"
+#include "core/performance/KeyDisplay.h"
 
 namespace keyvora {
 

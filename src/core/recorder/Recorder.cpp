@@ -53,9 +53,10 @@ const std::string& firstTickText() {
 }
 }  // namespace
 
-Recorder::Recorder(SharedState& state, NoteEngine& engine, const KeyDisplay& keys, RecorderSheets& sheets,
-                   RecorderUi& ui, ChordSelection selectedChord, DiskWrites disk)
-    : state_(state),
+Recorder::Recorder(PlayState& play, RecordingState& recording, NoteEngine& engine, const KeyDisplay& keys,
+                   RecorderSheets& sheets, RecorderUi& ui, ChordSelection selectedChord, DiskWrites disk)
+    : play_(play),
+      recording_(recording),
       engine_(engine),
       keys_(keys),
       sheets_(sheets),
@@ -73,7 +74,7 @@ void Recorder::cmdRecord_Click(bool on) {
 }
 
 void Recorder::mnuRecordingBegin_Click() {
-    const bool on = !state_.Recording;
+    const bool on = !recording_.Recording;
     ui_.setRecordToggle(on);
     cmdRecord_Click(on);
 }
@@ -82,8 +83,8 @@ void Recorder::startRecording() {
     StopPlayback();  // no recording runs yet, so this also sets the clock to "0"
     ui_.setBeginCaption(kStopRecording);
     // A key still held from an earlier recording takes a new start time at its next press.
-    ClearHeldKeys(state_);
-    state_.Recording = true;
+    ClearHeldKeys(recording_);
+    recording_.Recording = true;
     if (!sheets_.RecSheetStart.empty()) {
         // Recording over playback: the rows already taken play while new ones are added.
         playFromFirstRows();
@@ -110,14 +111,14 @@ void Recorder::playFromFirstRows() {
         endsAtStart_[start.noteId] = endsWithItsStart(start.time, end != nullptr ? *end : std::string());
     }
     ui_.setPlayCaption(kStop);
-    state_.Playing = true;
+    recording_.Playing = true;
 }
 
 void Recorder::StopRecording() {
     ui_.setRecordToggle(false);
     ui_.setBeginCaption(kBeginRecording);
-    state_.Recording = false;
-    state_.RecordClock = kClockStart;
+    recording_.Recording = false;
+    recording_.RecordClock = kClockStart;
     ui_.setTimerEnabled(false);
     ui_.setStatus(kRecordingStopped);
     sortSheets();
@@ -142,7 +143,7 @@ void Recorder::cmdPlay_Click(bool on) {
 }
 
 void Recorder::mnuRecordingPlay_Click() {
-    if (state_.Playing) {
+    if (recording_.Playing) {
         ui_.setPlayToggle(false);
         StopPlayback();
     } else {
@@ -152,7 +153,7 @@ void Recorder::mnuRecordingPlay_Click() {
 }
 
 void Recorder::startPlayback() {
-    if (state_.Recording) {
+    if (recording_.Recording) {
         StopRecording();
         StopPlayback();
     }
@@ -163,23 +164,23 @@ void Recorder::startPlayback() {
         return;
     }
     playFromFirstRows();
-    state_.RecordClock = kClockStart;
+    recording_.RecordClock = kClockStart;
     ui_.setTimerEnabled(true);
     ui_.setPlayToggle(true);
 }
 
 void Recorder::StopPlayback() {
-    state_.Playing = false;
+    recording_.Playing = false;
     for (int key = 0; key < kKeyCount; ++key) {
-        if (keys_.isDown(key)) engine_.StopNote(key, state_.ChordType);
+        if (keys_.isDown(key)) engine_.StopNote(key, play_.ChordType);
     }
     // A single note held while a chord is chosen is beyond the reach of StopNote at the keyboard's
     // ends: its own note-off still goes out.
     for (int key = 0; key < kKeyCount; ++key) {
         if (keys_.isDown(key)) engine_.StopMIDINote(key, 0);
     }
-    if (!state_.Recording) {
-        state_.RecordClock = kClockStart;
+    if (!recording_.Recording) {
+        recording_.RecordClock = kClockStart;
         ui_.setTimerEnabled(false);
     }
     ui_.setPlayCaption(kPlay);
@@ -194,7 +195,7 @@ bool Recorder::isDue(const std::string& time) const {
     // Texts are compared, not numbers: a time off the clock's steps is never due, nor anything after it.
     // The clock never shows 0 while it runs, so a time of 0 (which the sort empties) is due at the first
     // tick.
-    return time == state_.RecordClock || (state_.RecordClock == firstTickText() && isZeroTime(time));
+    return time == recording_.RecordClock || (recording_.RecordClock == firstTickText() && isZeroTime(time));
 }
 
 template <typename Act>
@@ -215,10 +216,10 @@ bool Recorder::actOnDueRows(Sheet& sheet, std::size_t rowsInPlay, Act act) {
 }
 
 void Recorder::tmrRecordnPlay_Timer() {
-    state_.RecordClock = nextClockText(state_.RecordClock);
-    if (state_.Recording) ui_.setStatus("Recording: " + state_.RecordClock + " seconds elapsed.");
-    if (!state_.Playing) return;
-    if (!state_.Recording) ui_.setStatus("Playing: " + state_.RecordClock + " seconds elapsed.");
+    recording_.RecordClock = nextClockText(recording_.RecordClock);
+    if (recording_.Recording) ui_.setStatus("Recording: " + recording_.RecordClock + " seconds elapsed.");
+    if (!recording_.Playing) return;
+    if (!recording_.Recording) ui_.setStatus("Playing: " + recording_.RecordClock + " seconds elapsed.");
     if (!sheets_.RecSheetEnd.currentRow()) {
         // The rows being played were emptied or replaced: nothing is left to stop them, so the
         // playback ends here and silences what it started.
@@ -226,7 +227,7 @@ void Recorder::tmrRecordnPlay_Timer() {
         StopPlayback();
         return;
     }
-    const int chord = state_.ChordType;
+    const int chord = play_.ChordType;
     // Notes started now whose end does not lie after their start: their end row has passed, is due now
     // or never comes, so unless it is due now they are stopped after this tick's ends.
     std::vector<std::pair<std::size_t, int>> endingAtStart;
@@ -249,9 +250,9 @@ void Recorder::tmrRecordnPlay_Timer() {
 }
 
 void Recorder::playbackEnded() {
-    state_.Playing = false;
+    recording_.Playing = false;
     // While a recording runs the clock goes on and the Play item keeps its caption.
-    if (state_.Recording) return;
+    if (recording_.Recording) return;
     ui_.setPlayToggle(false);
     StopPlayback();
 }
@@ -291,10 +292,9 @@ bool Recorder::saveFile(const QString& path) {
 }
 
 void Recorder::mnuRecordingLoad_Click() {
-    state_.ChordType = static_cast<std::int16_t>(selectedChord_());
-    engine_.StartNote(kLoadKey, state_.ChordType);
-    engine_.StopNote(kLoadKey, state_.ChordType);
-    state_.LastKey = kLoadKey;
+    play_.ChordType = static_cast<std::int16_t>(selectedChord_());
+    engine_.StartNote(kLoadKey, play_.ChordType);
+    engine_.StopNote(kLoadKey, play_.ChordType);
     const QString name = ui_.chooseFile(FileDialogKind::Open, kLoadTitle);
     if (name.isEmpty()) return;
     loadFile(name);

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/midi/SharedState.h"
 #include "core/performance/KeyDisplay.h"
 #include "core/performance/NoteEngine.h"
+#include "core/performance/PlayState.h"
+#include "core/performance/RecordingState.h"
 #include "core/recorder/FileAccess.h"
 #include "core/recorder/RecorderSheets.h"
 
@@ -71,8 +72,9 @@ class RecorderUi {
 class Recorder {
   public:
     /// `disk` carries a save's bytes to the disk.
-    Recorder(SharedState& state, NoteEngine& engine, const KeyDisplay& keys, RecorderSheets& sheets,
-             RecorderUi& ui, ChordSelection selectedChord, DiskWrites disk = systemDiskWrites());
+    Recorder(PlayState& play, RecordingState& recording, NoteEngine& engine, const KeyDisplay& keys,
+             RecorderSheets& sheets, RecorderUi& ui, ChordSelection selectedChord,
+             DiskWrites disk = systemDiskWrites());
 
     /// The Record toggle changed (by the user or the menu): on starts a recording, off stops it.
     void cmdRecord_Click(bool on);
@@ -120,7 +122,8 @@ class Recorder {
     void playbackEnded();
     void loadFailed();
 
-    SharedState& state_;
+    PlayState& play_;
+    RecordingState& recording_;
     NoteEngine& engine_;
     const KeyDisplay& keys_;
     RecorderSheets& sheets_;

@@ -10,14 +10,14 @@ namespace {
 constexpr int kBendSensitivity = 6;
 }  // namespace
 
-PitchGlide::PitchGlide(modAPIMidi& midi, SharedState& state, SoundValues& view)
-    : midi_(midi), state_(state), view_(view) {}
+PitchGlide::PitchGlide(modAPIMidi& midi, const PlayState& play, SoundValues& view)
+    : midi_(midi), play_(play), view_(view) {}
 
 bool PitchGlide::running() const { return view_.timer1Enabled(); }
 
 void PitchGlide::Pitch_Change() {
     const int value = view_.value(SoundSlider::Pitch);
-    if (running() && state_.BendPosition != kBendCentre) {
+    if (running() && position_ != kBendCentre) {
         // A glide never restarts: the slider's new place only shows until the next step moves it.
         view_.setCaption(SoundSlider::Pitch, sliderCaption(sliderRow(SoundSlider::Pitch), value));
         return;
@@ -26,9 +26,9 @@ void PitchGlide::Pitch_Change() {
         stop();
         return;
     }
-    state_.BendPosition = static_cast<std::int16_t>(value);
+    position_ = value;
     // Pitch-bend sensitivity: 6 semitones, then the null parameter number.
-    const int channel = state_.CurrentChannel;
+    const int channel = play_.CurrentChannel;
     midi_.SendControlChange(midicc::kRpnMsb, 0, channel);  // RPN 00 00: pitch-bend sensitivity
     midi_.SendControlChange(midicc::kRpnLsb, 0, channel);
     midi_.SendControlChange(midicc::kDataEntry, kBendSensitivity, channel);
@@ -38,13 +38,13 @@ void PitchGlide::Pitch_Change() {
 }
 
 void PitchGlide::Timer1_Timer() {
-    if (state_.BendPosition > kBendCentre) {
-        --state_.BendPosition;
-    } else if (state_.BendPosition < kBendCentre) {
-        ++state_.BendPosition;
+    if (position_ > kBendCentre) {
+        --position_;
+    } else if (position_ < kBendCentre) {
+        ++position_;
     }
-    const int position = state_.BendPosition;
-    midi_.SendPitchBend(0, position, state_.CurrentChannel);
+    const int position = position_;
+    midi_.SendPitchBend(0, position, play_.CurrentChannel);
     view_.setValue(SoundSlider::Pitch, position);
     if (position == kBendCentre) stop();
     view_.processPendingEvents();

@@ -3,6 +3,7 @@
 // centre one step per tick of `Timer1`, and the slider follows.
 
 #include "core/midi/modAPIMidi.h"
+#include "core/performance/PlayState.h"
 
 namespace keyvora {
 
@@ -12,10 +13,10 @@ class SoundValues;
 inline constexpr int kBendCentre = 64;
 
 /// The pitch-bend glide's state machine. Idle: `Timer1` disabled, caption "Pitch Bend"; gliding:
-/// `Timer1` enabled. The bend position lives in the shared state (`BendPosition`).
+/// `Timer1` enabled. The bend position is the glide's own.
 class PitchGlide {
   public:
-    PitchGlide(modAPIMidi& midi, SharedState& state, SoundValues& view);
+    PitchGlide(modAPIMidi& midi, const PlayState& play, SoundValues& view);
 
     /// `Pitch` changed. During a glide only the caption follows; idle at the centre the glide is off;
     /// idle away from the centre the sensitivity is set to 6 semitones and the glide starts.
@@ -25,13 +26,16 @@ class PitchGlide {
     void Timer1_Timer();
 
     bool running() const;
+    /// The bend being sent: it has meaning only while the glide runs.
+    int position() const { return position_; }
 
   private:
     void stop();
 
     modAPIMidi& midi_;
-    SharedState& state_;
+    const PlayState& play_;
     SoundValues& view_;
+    int position_ = 0;  ///< the bend position, 0..127
 };
 
 }  // namespace keyvora

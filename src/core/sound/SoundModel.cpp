@@ -2,8 +2,8 @@
 
 namespace keyvora {
 
-SoundModel::SoundModel(modAPIMidi& midi, SharedState& state, FocusHandBack& focus)
-    : focus_(focus), handlers_(midi, state, *this) {
+SoundModel::SoundModel(modAPIMidi& midi, const PlayState& play, FocusHandBack& focus)
+    : focus_(focus), handlers_(midi, play, *this) {
     for (const SliderRow& row : kSliderRows) {
         values_[at(row.id)] = row.initial;
         enabled_[at(row.id)] = true;

@@ -39,7 +39,7 @@ class SoundModel : private SoundValues {
 
     /// The controls start with the values, captions and states the window shows when it opens. The
     /// switches and effect lists hand the focus back through `focus`.
-    SoundModel(modAPIMidi& midi, SharedState& state, FocusHandBack& focus);
+    SoundModel(modAPIMidi& midi, const PlayState& play, FocusHandBack& focus);
 
     void setHost(Host* host) { host_ = host; }
     void setListener(Listener* listener) { listener_ = listener; }

@@ -33,11 +33,11 @@ std::string sliderCaption(const SliderRow& row, int value) {
     return head + std::to_string(value - captionOffset(row.shown));
 }
 
-SoundParameters::SoundParameters(modAPIMidi& midi, SharedState& state, SoundValues& view)
-    : midi_(midi), state_(state), view_(view), glide_(midi, state, view) {}
+SoundParameters::SoundParameters(modAPIMidi& midi, const PlayState& play, SoundValues& view)
+    : midi_(midi), play_(play), view_(view), glide_(midi, play, view) {}
 
 void SoundParameters::sendXgParameter(std::initializer_list<std::uint8_t> addressAndData) {
-    ByteString out = state_.SysExHeader;
+    ByteString out = midi_.sysExHeader();
     out.insert(out.end(), addressAndData);
     out.push_back(0xF7);
     midi_.SendSysEx(out);
@@ -46,7 +46,7 @@ void SoundParameters::sendXgParameter(std::initializer_list<std::uint8_t> addres
 void SoundParameters::Slider_Change(SoundSlider id) {
     const SliderRow& row = sliderRow(id);
     const int value = view_.value(id);
-    const int channel = state_.CurrentChannel;
+    const int channel = play_.CurrentChannel;
     switch (row.message.kind) {
         case SendKind::PitchBend:
             glide_.Pitch_Change();
@@ -90,10 +90,10 @@ void SoundParameters::Switch_Click(SoundSwitch id) {
         // Each moves only when not at 0 already, and then sends its own controller.
         view_.setValue(SoundSlider::PortamentoTime, 0);
         view_.setValue(SoundSlider::PortamentoCtrl, 0);
-        midi_.SendControlChange(row.controller, 0, state_.CurrentChannel);
+        midi_.SendControlChange(row.controller, 0, play_.CurrentChannel);
     } else {
         if (id == SoundSwitch::Portamento) view_.setCaption(id, "Portamento On");
-        midi_.SendControlChange(row.controller, on ? kSwitchOn : 0, state_.CurrentChannel);
+        midi_.SendControlChange(row.controller, on ? kSwitchOn : 0, play_.CurrentChannel);
     }
     view_.handBackFocus();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/midi/modAPIMidi.h"
+#include "core/performance/PlayState.h"
 #include "core/sound/PitchGlide.h"
 #include "core/sound/SoundControls.h"
 
@@ -47,7 +48,7 @@ std::string sliderCaption(const SliderRow& row, int value);
 /// The event handlers of the sound controls.
 class SoundParameters {
   public:
-    SoundParameters(modAPIMidi& midi, SharedState& state, SoundValues& view);
+    SoundParameters(modAPIMidi& midi, const PlayState& play, SoundValues& view);
 
     /// A slider's value changed: sends its message for the value, then rewrites its caption from the value
     /// read back (the pitch bend hands over to the glide instead).
@@ -76,7 +77,7 @@ class SoundParameters {
     void sendXgParameter(std::initializer_list<std::uint8_t> addressAndData);
 
     modAPIMidi& midi_;
-    SharedState& state_;
+    const PlayState& play_;
     SoundValues& view_;
     PitchGlide glide_;
 };

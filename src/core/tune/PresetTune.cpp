@@ -5,8 +5,7 @@
 
 namespace keyvora {
 
-PresetTune::PresetTune(SharedState& state, NoteEngine& notes, PresetTuneWindow& window)
-    : state_(state), notes_(notes), window_(window) {}
+PresetTune::PresetTune(NoteEngine& notes, PresetTuneWindow& window) : notes_(notes), window_(window) {}
 
 void PresetTune::Preset_Click(bool down) {
     if (down) {
@@ -14,13 +13,13 @@ void PresetTune::Preset_Click(bool down) {
         window_.selectSingleNote();
         window_.setChordListEnabled(false);
         window_.setNoteMenusEnabled(false);
-        state_.PresetStep = 0;
+        step_ = 0;
         // The first step plays one interval later: whatever the last step of an earlier run left.
         window_.setTimerEnabled(true);
-        window_.focusMainWindow();
+        window_.focusWindow();
         return;
     }
-    notes_.StopNote(state_.PresetKey, kSingleNote);
+    notes_.StopNote(key_, kSingleNote);
     window_.setTimerEnabled(false);
     window_.setDeviceMenuEnabled(true);
     window_.setNoteMenusEnabled(true);
@@ -29,18 +28,18 @@ void PresetTune::Preset_Click(bool down) {
         window_.focusChordList();
     } else {
         // VL voices take no chords: the chord list stays disabled.
-        window_.focusMainWindow();
+        window_.focusWindow();
     }
 }
 
 void PresetTune::Timer2_Timer() {
-    notes_.StopNote(state_.PresetKey, kSingleNote);
-    if (state_.PresetStep >= 0 && state_.PresetStep < kTuneSteps) {
-        const TuneStep& step = kPresetTune[static_cast<std::size_t>(state_.PresetStep)];
+    notes_.StopNote(key_, kSingleNote);
+    if (step_ >= 0 && step_ < kTuneSteps) {
+        const TuneStep& step = kPresetTune[static_cast<std::size_t>(step_)];
         switch (step.kind) {
             case TuneStep::Kind::Note:
                 notes_.StartNote(step.key, kSingleNote);
-                state_.PresetKey = static_cast<std::int16_t>(step.key);
+                key_ = step.key;
                 window_.setTimerInterval(step.durationMs);
                 break;
             case TuneStep::Kind::Rest:
@@ -48,11 +47,11 @@ void PresetTune::Timer2_Timer() {
                 break;
             case TuneStep::Kind::Loop:
                 // The interval stays at the last note's, which becomes the silence before step 0.
-                state_.PresetStep = -1;
+                step_ = -1;
                 break;
         }
     }
-    ++state_.PresetStep;
+    ++step_;
 }
 
 }  // namespace keyvora

@@ -2,7 +2,6 @@
 // "Preset Song": plays the built-in tune one step per tick of Timer2 through the note engine and locks
 // the device, base-note and channel menus and the chord list while it plays.
 
-#include "core/midi/SharedState.h"
 #include "core/performance/NoteEngine.h"
 
 namespace keyvora {
@@ -22,7 +21,7 @@ class PresetTuneWindow {
     virtual void selectSingleNote() = 0;
     virtual void setChordListEnabled(bool enabled) = 0;
     virtual void focusChordList() = 0;
-    virtual void focusMainWindow() = 0;
+    virtual void focusWindow() = 0;
     /// True while the voice option "VL" is selected.
     virtual bool vlSelected() const = 0;
 };
@@ -33,17 +32,23 @@ class PresetTune {
     /// Timer2's interval when the window is created.
     static constexpr int kFirstInterval = 700;
 
-    PresetTune(SharedState& state, NoteEngine& notes, PresetTuneWindow& window);
+    PresetTune(NoteEngine& notes, PresetTuneWindow& window);
 
     /// The toggle went down (true) or came up (false).
     void Preset_Click(bool down);
-    /// Plays the step PresetStep: stops the sounding note, then starts the next note, rests or loops.
+    /// Plays the next step: stops the sounding note, then starts the next note, rests or loops.
     void Timer2_Timer();
 
+    /// The step the next tick plays.
+    int step() const { return step_; }
+    /// The key of the note the tune sounds (or sounded last).
+    int key() const { return key_; }
+
   private:
-    SharedState& state_;
     NoteEngine& notes_;
     PresetTuneWindow& window_;
+    int step_ = 0;  ///< the step Timer2 plays next
+    int key_ = 0;   ///< the key of the note sounding, or last sounded
 };
 
 }  // namespace keyvora

@@ -20,11 +20,10 @@ namespace keyvora {
 
 namespace {
 
-QTreeView* makeSheet(QWidget* client, const char* name, Sheet& sheet, const QString& timeColumn,
-                     const TwipsRect& place) {
+QTreeView* makeSheet(QWidget* client, const char* name, SheetModel& model, const TwipsRect& place) {
     auto* view = new QTreeView(client);
     view->setObjectName(name);
-    view->setModel(new SheetModel(sheet, timeColumn, view));
+    view->setModel(&model);
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -40,9 +39,10 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 RecorderPanel::RecorderPanel(QWidget* client) : QObject(client), client_(client) {
-    recSheetStart_ =
-        makeSheet(client, "RecSheetStart", sheets_.RecSheetStart, "Start Time", {4440, 960, 2775, 1455});
-    recSheetEnd_ = makeSheet(client, "RecSheetEnd", sheets_.RecSheetEnd, "End Time", {7320, 960, 2775, 1455});
+    startModel_ = std::make_unique<SheetModel>(sheets_.RecSheetStart, "Start Time", nullptr);
+    endModel_ = std::make_unique<SheetModel>(sheets_.RecSheetEnd, "End Time", nullptr);
+    recSheetStart_ = makeSheet(client, "RecSheetStart", *startModel_, {4440, 960, 2775, 1455});
+    recSheetEnd_ = makeSheet(client, "RecSheetEnd", *endModel_, {7320, 960, 2775, 1455});
     cmdRecord_ = makeToggle(client, "cmdRecord", "Record");
     cmdPlay_ = makeToggle(client, "cmdPlay", "Play");
     tmrRecordnPlay_ = new QTimer(this);
@@ -52,17 +52,15 @@ RecorderPanel::RecorderPanel(QWidget* client) : QObject(client), client_(client)
     tmrRecordnPlay_->setTimerType(Qt::PreciseTimer);
 }
 
-RecorderPanel::~RecorderPanel() {
-    // The sheets' views read the sheets this panel owns: they go first.
-    delete recSheetStart_;
-    delete recSheetEnd_;
-}
+// The sheets' models go with the panel, before the sheets they read; their views, which the client area
+// deletes later, are told and show nothing from then on.
+RecorderPanel::~RecorderPanel() = default;
 
 void RecorderPanel::connectRecorder(const Wiring& wiring) {
     wiring_ = wiring;
     RecorderUi& ui = *this;
-    recorder_ = std::make_unique<Recorder>(*wiring.state, *wiring.engine, *wiring.keys, sheets_, ui,
-                                           wiring.selectedChord);
+    recorder_ = std::make_unique<Recorder>(*wiring.play, *wiring.recording, *wiring.engine, *wiring.keys,
+                                           sheets_, ui, wiring.selectedChord);
     Recorder* r = recorder_.get();
     connect(tmrRecordnPlay_, &QTimer::timeout, this, [r] { r->tmrRecordnPlay_Timer(); });
     connect(cmdRecord_, &QPushButton::toggled, this, [r](bool on) { r->cmdRecord_Click(on); });

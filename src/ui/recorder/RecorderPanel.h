@@ -20,6 +20,8 @@ class QWidget;
 
 namespace keyvora {
 
+class SheetModel;
+
 /// The recorder's message boxes and file dialog, replaceable for tests.
 struct RecorderDialogs {
     /// A box with an OK button.
@@ -41,7 +43,8 @@ class RecorderPanel : public QObject, private RecorderUi {
 
     /// What the recorder is connected to on the window.
     struct Wiring {
-        SharedState* state = nullptr;
+        PlayState* play = nullptr;
+        RecordingState* recording = nullptr;
         NoteEngine* engine = nullptr;
         const KeyDisplay* keys = nullptr;
         ChordSelection selectedChord;
@@ -95,6 +98,9 @@ class RecorderPanel : public QObject, private RecorderUi {
 
     QWidget* client_;
     RecorderSheets sheets_;
+    // The views' models: they read the sheets, so they go before them.
+    std::unique_ptr<SheetModel> startModel_;
+    std::unique_ptr<SheetModel> endModel_;
     QPushButton* cmdRecord_ = nullptr;
     QPushButton* cmdPlay_ = nullptr;
     QTreeView* recSheetStart_ = nullptr;

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTimer>
 
 #include "ui/controls/ClickLabel.h"
@@ -97,31 +96,23 @@ QList<QWidget*> SoundPanel::controls() const {
     return all;
 }
 
+// The controls show what the model changed. A control that moves reports its new value back, as for a
+// user's change; the model already holds that value, so nothing more happens.
+
 void SoundPanel::sliderChanged(SoundSlider id) {
     QScrollBar* bar = slider(id);
-    {
-        // The model already did what the change asks; the bar only shows it.
-        const QSignalBlocker quiet(bar);
-        bar->setValue(model_.value(id));
-    }
+    bar->setValue(model_.value(id));
     bar->setEnabled(model_.isEnabled(id));
     label(id)->setText(QString::fromStdString(model_.caption(id)));
 }
 
 void SoundPanel::switchChanged(SoundSwitch id) {
     QPushButton* button = switchButton(id);
-    {
-        const QSignalBlocker quiet(button);
-        button->setChecked(model_.isOn(id));
-    }
+    button->setChecked(model_.isOn(id));
     button->setText(QString::fromStdString(model_.caption(id)));
 }
 
-void SoundPanel::listChanged(EffectList id) {
-    QComboBox* list = effectList(id);
-    const QSignalBlocker quiet(list);
-    list->setCurrentIndex(model_.entry(id));
-}
+void SoundPanel::listChanged(EffectList id) { effectList(id)->setCurrentIndex(model_.entry(id)); }
 
 bool SoundPanel::timer1Enabled() const { return timer1_->isActive(); }
 

@@ -8,8 +8,8 @@
 
 namespace keyvora {
 
-PresetTunePanel::PresetTunePanel(Controls controls, SharedState& state, NoteEngine& notes, QObject* parent)
-    : QObject(parent), controls_(std::move(controls)), tune_(state, notes, *this) {
+PresetTunePanel::PresetTunePanel(Controls controls, NoteEngine& notes, QObject* parent)
+    : QObject(parent), controls_(std::move(controls)), tune_(notes, *this) {
     timer_ = new QTimer(this);
     timer_->setObjectName("Timer2");
     timer_->setTimerType(Qt::PreciseTimer);
@@ -42,7 +42,7 @@ void PresetTunePanel::setChordListEnabled(bool enabled) { controls_.chord->setEn
 
 void PresetTunePanel::focusChordList() { controls_.chord->setFocus(); }
 
-void PresetTunePanel::focusMainWindow() { controls_.focusMainWindow(); }
+void PresetTunePanel::focusWindow() { controls_.focusWindow(); }
 
 bool PresetTunePanel::vlSelected() const { return controls_.vlOption->isChecked(); }
 

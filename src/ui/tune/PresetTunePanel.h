@@ -25,10 +25,10 @@ class PresetTunePanel : public QObject, private PresetTuneWindow {
         QMenu* Sel_Channel = nullptr;
         QListWidget* chord = nullptr;
         QAbstractButton* vlOption = nullptr;  ///< VoiceOption(3)
-        std::function<void()> focusMainWindow;
+        std::function<void()> focusWindow;
     };
 
-    PresetTunePanel(Controls controls, SharedState& state, NoteEngine& notes, QObject* parent);
+    PresetTunePanel(Controls controls, NoteEngine& notes, QObject* parent);
 
     QTimer* Timer2() const { return timer_; }
     PresetTune& tune() { return tune_; }
@@ -41,7 +41,7 @@ class PresetTunePanel : public QObject, private PresetTuneWindow {
     void selectSingleNote() override;
     void setChordListEnabled(bool enabled) override;
     void focusChordList() override;
-    void focusMainWindow() override;
+    void focusWindow() override;
     bool vlSelected() const override;
 
     Controls controls_;

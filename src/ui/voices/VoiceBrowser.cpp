@@ -40,11 +40,11 @@ constexpr std::array<std::array<std::uint8_t, 2>, 6> kVlSetup{{
 
 }  // namespace
 
-VoiceBrowser::VoiceBrowser(VoiceBrowserPanel& panel, SharedState& state, modAPIMidi& midi, SoundModel& sound,
-                           QString dataFolder, Hooks hooks, QObject* parent)
+VoiceBrowser::VoiceBrowser(VoiceBrowserPanel& panel, const PlayState& play, modAPIMidi& midi,
+                           SoundModel& sound, QString dataFolder, Hooks hooks, QObject* parent)
     : QObject(parent),
       panel_(panel),
-      state_(state),
+      play_(play),
       midi_(midi),
       sound_(sound),
       dataFolder_(std::move(dataFolder)),
@@ -66,20 +66,20 @@ void VoiceBrowser::setOtherListsEnabled(bool enabled) {
 }
 
 void VoiceBrowser::VoiceOption_Click(int index) {
-    if (index == kVlList && state_.CurrentChannel != 0) {
+    if (index == kVlList && play_.CurrentChannel != 0) {
         panel_.VoiceOption(kInsList)->setChecked(true);
         hooks_.messageBox(kVlOnlyOnChannel1);
         index = kInsList;
     }
     panel_.VoiceOption(index)->setChecked(true);
     panel_.ListView1()->clear();
-    midi_.SendControlChange(0, bankMsb(index), state_.CurrentChannel);
+    midi_.SendControlChange(0, bankMsb(index), play_.CurrentChannel);
     fillList(index);
     sendSelectedVoice();
 
     if (index == kVlList) {
         for (const auto& [low, data] : kVlSetup) {
-            ByteString message = state_.SysExHeader;
+            ByteString message = midi_.sysExHeader();
             message.insert(message.end(), {0x09, 0x00, low, data, 0xF7});
             midi_.SendSysEx(message);
         }
@@ -135,8 +135,8 @@ void VoiceBrowser::fillList(int index) {
 void VoiceBrowser::sendSelectedVoice() {
     const QTreeWidgetItem* row = panel_.ListView1()->currentItem();
     if (row == nullptr) return;
-    midi_.SendControlChange(32, row->text(1).toInt(), state_.CurrentChannel);
-    midi_.SendProgramChange(row->text(2).toInt(), state_.CurrentChannel);
+    midi_.SendControlChange(32, row->text(1).toInt(), play_.CurrentChannel);
+    midi_.SendProgramChange(row->text(2).toInt(), play_.CurrentChannel);
 }
 
 }  // namespace keyvora

@@ -6,9 +6,9 @@
 #include <QString>
 #include <functional>
 
-#include "core/midi/SharedState.h"
 #include "core/midi/modAPIMidi.h"
 #include "core/options/ResetOptions.h"
+#include "core/performance/PlayState.h"
 
 namespace keyvora {
 
@@ -35,7 +35,7 @@ class VoiceBrowser : public QObject, public VoiceListChoice {
     };
 
     /// The voice lists are read from dataFolder, where the start-up writes them.
-    VoiceBrowser(VoiceBrowserPanel& panel, SharedState& state, modAPIMidi& midi, SoundModel& sound,
+    VoiceBrowser(VoiceBrowserPanel& panel, const PlayState& play, modAPIMidi& midi, SoundModel& sound,
                  QString dataFolder, Hooks hooks, QObject* parent = nullptr);
 
     /// Chooses voice list index (0 Ins, 1 FX, 2 Drum, 3 VL): fills the list, sends the list's bank MSB
@@ -63,7 +63,7 @@ class VoiceBrowser : public QObject, public VoiceListChoice {
     void sendSelectedVoice();
 
     VoiceBrowserPanel& panel_;
-    SharedState& state_;
+    const PlayState& play_;
     modAPIMidi& midi_;
     SoundModel& sound_;
     QString dataFolder_;

@@ -1,0 +1,16 @@
+#pragma once
+// The working state of one Keyvora run: one instance, owned by the main window. Each subsystem is given
+// only the parts it uses (the output device, the performance values, the recording's state, the window's
+// values); all of it lives on the user-interface thread.
+
+#include "core/midi/OutputState.h"
+#include "core/performance/PlayState.h"
+#include "core/performance/RecordingState.h"
+#include "core/system/WindowState.h"
+
+namespace keyvora {
+
+/// Every part of the run's state, for the window that owns it and hands out the parts.
+struct SharedState : OutputState, PlayState, RecordingState, WindowState {};
+
+}  // namespace keyvora
