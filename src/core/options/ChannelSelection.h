@@ -9,9 +9,6 @@
 
 namespace keyvora {
 
-/// The refusal of the VL voice list on any channel but 1.
-inline constexpr const char* kVlOnlyOnChannel1 = "Sorry, VL Plug-in is only for channel 1.";
-
 /// Chooses the channel (`Chn_Click`) and the base note (`Base_Click`).
 class ChannelSelection {
   public:
