@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include "app/ClientArea.h"
 #include "app/Form1.h"
@@ -89,7 +88,7 @@ void Form1::connectOptions() {
     tuneControls.Base_Note = menu_.Base_Note;
     tuneControls.Sel_Channel = menu_.Sel_Channel;
     tuneControls.chord = chord_;
-    tuneControls.vlOption = voices_->VoiceOption(VoiceListIndex::Vl);
+    tuneControls.voices = voiceBrowser_.get();
     tuneControls.focusMainWindow = [this] { focusWindow(); };
     presetTune_ = new PresetTunePanel(std::move(tuneControls), state_, *noteEngine_, this);
 }

@@ -275,6 +275,20 @@ TEST_F(VoiceBrowserTest, ChordListStaysLockedWhileThePresetTunePlays) {
     EXPECT_TRUE(form->chord()->isEnabled());
 }
 
+TEST_F(VoiceBrowserTest, ThePresetTuneStoppingOnTheVlListLeavesTheChordListLocked) {
+    clickOption(VoiceListIndex::Vl);
+    QTest::mouseClick(form->Preset(), Qt::LeftButton);
+    ASSERT_TRUE(form->Preset()->isChecked());
+    QTest::mouseClick(form->Preset(), Qt::LeftButton);
+    EXPECT_FALSE(form->chord()->isEnabled());
+
+    clickOption(VoiceListIndex::Fx);
+    QTest::mouseClick(form->Preset(), Qt::LeftButton);
+    EXPECT_FALSE(form->chord()->isEnabled());
+    QTest::mouseClick(form->Preset(), Qt::LeftButton);
+    EXPECT_TRUE(form->chord()->isEnabled());
+}
+
 TEST_F(VoiceBrowserTest, FocusGoesToTheChordListOrElseTheWindow) {
     clickOption(VoiceListIndex::Fx);
     EXPECT_EQ(QApplication::focusWidget(), form->chord());
