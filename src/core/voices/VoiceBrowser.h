@@ -36,7 +36,8 @@ class VoiceBrowser : public VoiceListChoice {
     };
 
     /// The voice lists are read from dataFolder, where the start-up writes them. The VL list switches the
-    /// VL sliders in sound and the chord list through chords; every choice ends with focus's hand-back.
+    /// sound model's VL sliders and, through chords, the chord list; every choice and click ends with the
+    /// focus hand-back.
     VoiceBrowser(SharedState& state, modAPIMidi& midi, SoundModel& sound, QString dataFolder,
                  MessageBoxFunction messageBox, ChordListSwitch& chords, FocusHandBack& focus);
 
