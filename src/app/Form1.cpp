@@ -19,6 +19,7 @@
 #include "core/options/DeviceSelection.h"
 #include "core/performance/ChordList.h"
 #include "core/sound/SoundModel.h"
+#include "core/voices/VoiceBrowser.h"
 #include "ui/controls/ClickLabel.h"
 #include "ui/controls/Controls.h"
 #include "ui/look/Pictures.h"
@@ -65,8 +66,7 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
     ViewModes::Controls moved;
     moved.ListView1 = voices_->ListView1();
     moved.cmdKeyboard = cmdKeyboard_;
-    for (int i = 0; i < VoiceBrowserPanel::kOptions; ++i)
-        moved.VoiceOption[static_cast<std::size_t>(i)] = voices_->VoiceOption(i);
+    for (VoiceListIndex list : kVoiceLists) moved.VoiceOption[optionIndex(list)] = voices_->VoiceOption(list);
     moved.Preset = preset_;
     moved.cmdRecord = recorder_->cmdRecord();
     moved.cmdPlay = recorder_->cmdPlay();
@@ -161,7 +161,7 @@ void Form1::buildControls() {
     cmdSwitchMode_->setAutoDefault(false);
     cmdSwitchMode_->setProperty(kRoleProperty, "command");
 
-    voices_ = new VoiceBrowserPanel(client_);
+    buildVoiceBrowser();
 
     cmdKeyboard_ = new QPushButton("Play using computer keyboard", client_);
     cmdKeyboard_->setObjectName("cmdKeyboard");
@@ -190,7 +190,8 @@ void Form1::stackControls() {
     order.append(statusBar_);
     order.append(voices_->ListView1());
     order.append(cmdKeyboard_);
-    for (int i = VoiceBrowserPanel::kOptions - 1; i >= 0; --i) order.append(voices_->VoiceOption(i));
+    for (auto list = kVoiceLists.rbegin(); list != kVoiceLists.rend(); ++list)
+        order.append(voices_->VoiceOption(*list));
     // The keys keep the order among themselves that the keyboard gave them (black keys over white).
     std::unordered_set<QObject*> keys;
     for (int k = 0; k < OnScreenKeyboard::kKeys; ++k) keys.insert(keyboard_->touch(k));

@@ -13,6 +13,7 @@
 #include "core/options/ChannelSelection.h"
 #include "core/options/DeviceSelection.h"
 #include "core/options/ResetOptions.h"
+#include "core/performance/ChordListSwitch.h"
 #include "core/performance/KeyboardPlay.h"
 #include "core/performance/MousePlay.h"
 #include "core/performance/NoteEngine.h"
@@ -47,7 +48,11 @@ class VoiceBrowserPanel;
 inline constexpr const char* kAppTitle = "Keyvora";
 
 /// The main window `Form1`.
-class Form1 : public QMainWindow, private ResetWindow, private DeviceMenuWindow, private ChannelMenuWindow {
+class Form1 : public QMainWindow,
+              private ResetWindow,
+              private DeviceMenuWindow,
+              private ChannelMenuWindow,
+              private ChordListSwitch {
     Q_OBJECT
   public:
     /// What the window needs from outside; tests pass recorders and temporary folders.
@@ -110,6 +115,7 @@ class Form1 : public QMainWindow, private ResetWindow, private DeviceMenuWindow,
     void handBackFocus() override;
     /// The keyboard focus to the window itself.
     void focusWindow();
+    /// The voice browser's state and choices; the panel `voices()` shows it.
     VoiceBrowser& voiceBrowser() const { return *voiceBrowser_; }
     ChannelSelection& channelSelection() const { return *channelSelection_; }
     PresetTunePanel& presetTune() const { return *presetTune_; }
@@ -178,11 +184,17 @@ class Form1 : public QMainWindow, private ResetWindow, private DeviceMenuWindow,
     void checkBase(int note, bool checked) override;
     bool vlSelected() const override;
     void showMessageBox(const std::string& text) override;
-    /// Creates the voice browser, the channel and base-note menus' handling, Reset Options and the
-    /// preset tune, and connects them to their controls and menu items.
+    // ChordListSwitch: the voice browser's hold on the chord list.
+    void selectSingleNote() override;
+    void setChordListEnabled(bool enabled) override;
+    bool presetDown() const override;
+    /// Creates the voice browser and its panel, attached to each other.
+    void buildVoiceBrowser();
+    /// Creates the channel and base-note menus' handling, Reset Options and the preset tune, and connects
+    /// them to the voice browser and to their controls and menu items.
     void connectOptions();
 
-    VoiceBrowser* voiceBrowser_ = nullptr;
+    std::unique_ptr<VoiceBrowser> voiceBrowser_;
     std::unique_ptr<ChannelSelection> channelSelection_;
     std::unique_ptr<ResetOptions> resetOptions_;
     PresetTunePanel* presetTune_ = nullptr;

@@ -7,8 +7,8 @@
 
 #include "app/Form1.h"
 #include "core/options/DeviceSelection.h"
+#include "core/voices/VoiceBrowser.h"
 #include "core/voices/modResFile.h"
-#include "ui/voices/VoiceBrowser.h"
 
 namespace keyvora {
 

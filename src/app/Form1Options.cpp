@@ -5,14 +5,14 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 
+#include "app/ClientArea.h"
 #include "app/Form1.h"
 #include "core/options/ChannelSelection.h"
 #include "core/options/DeviceSelection.h"
 #include "core/options/ResetOptions.h"
+#include "core/voices/VoiceBrowser.h"
 #include "ui/tune/PresetTunePanel.h"
-#include "ui/voices/VoiceBrowser.h"
 #include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora {
@@ -45,20 +45,24 @@ void Form1::checkChannel(int channel, bool checked) { Chn(channel)->setChecked(c
 
 void Form1::checkBase(int note, bool checked) { Base(note)->setChecked(checked); }
 
-bool Form1::vlSelected() const { return voiceBrowser_->selectedList() == kVlList; }
+bool Form1::vlSelected() const { return voiceBrowser_->vlChosen(); }
 
 void Form1::showMessageBox(const std::string& text) { services_.messageBox(text); }
 
-void Form1::connectOptions() {
-    VoiceBrowser::Hooks voiceHooks;
-    voiceHooks.messageBox = services_.messageBox;
-    voiceHooks.selectSingleNote = [this] { chord_->setCurrentRow(0); };
-    voiceHooks.setChordListEnabled = [this](bool enabled) { chord_->setEnabled(enabled); };
-    voiceHooks.presetDown = [this] { return preset_->isChecked(); };
-    voiceHooks.handBackFocus = [this] { handBackFocus(); };
-    voiceBrowser_ = new VoiceBrowser(*voices_, state_, *midi_, *soundModel_, services_.dataFolder,
-                                     std::move(voiceHooks), this);
+void Form1::selectSingleNote() { chord_->setCurrentRow(0); }
 
+void Form1::setChordListEnabled(bool enabled) { chord_->setEnabled(enabled); }
+
+bool Form1::presetDown() const { return preset_->isChecked(); }
+
+void Form1::buildVoiceBrowser() {
+    voiceBrowser_ = std::make_unique<VoiceBrowser>(state_, *midi_, *soundModel_, services_.dataFolder,
+                                                   services_.messageBox, static_cast<ChordListSwitch&>(*this),
+                                                   static_cast<FocusHandBack&>(*this));
+    voices_ = new VoiceBrowserPanel(client_, *voiceBrowser_);
+}
+
+void Form1::connectOptions() {
     channelSelection_ = std::make_unique<ChannelSelection>(state_, static_cast<ChannelMenuWindow&>(*this));
 
     resetOptions_ = std::make_unique<ResetOptions>(state_, state_, *midi_, *soundModel_, *voiceBrowser_,
@@ -86,7 +90,7 @@ void Form1::connectOptions() {
     tuneControls.Base_Note = menu_.Base_Note;
     tuneControls.Sel_Channel = menu_.Sel_Channel;
     tuneControls.chord = chord_;
-    tuneControls.vlOption = voices_->VoiceOption(kVlList);
+    tuneControls.voices = voiceBrowser_.get();
     tuneControls.focusWindow = [this] { focusWindow(); };
     presetTune_ = new PresetTunePanel(std::move(tuneControls), *noteEngine_, this);
 }

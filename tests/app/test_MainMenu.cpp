@@ -148,7 +148,7 @@ class FunctionKeyTest : public MainWindowTest, public ::testing::WithParamInterf
             case Focus::EffectList:
                 return form->sound().effectList(EffectList::VarType);
             case Focus::VoiceOption:
-                return form->voices().VoiceOption(0);
+                return form->voices().VoiceOption(VoiceListIndex::Ins);
             case Focus::Keyboard:
                 return form->cmdKeyboard();
         }

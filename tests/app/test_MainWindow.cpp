@@ -348,7 +348,7 @@ TEST_F(MainWindowLayoutTest, InAdvancedModeEveryControlCanBeReached) {
 TEST_F(MainWindowLayoutTest, SimpleModeControlsLieInFrontOfTheCoverPanels) {
     std::vector<QWidget*> front{form->recorder().cmdPlay(), form->recorder().cmdRecord(), form->Preset(),
                                 form->cmdKeyboard(),        form->voices().ListView1(),   form->StatusBar1()};
-    for (int i = 0; i < 4; ++i) front.push_back(form->voices().VoiceOption(i));
+    for (VoiceListIndex list : kVoiceLists) front.push_back(form->voices().VoiceOption(list));
     for (int k = 0; k < 73; ++k) front.push_back(form->keyboard()->touch(k));
     const QObjectList order = form->client()->children();
     for (QWidget* widget : front) {

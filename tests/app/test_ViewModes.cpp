@@ -138,7 +138,7 @@ TEST_F(ViewModesTest, SwitchingChangesNothingButTheLayout) {
     form->sound().slider(SoundSlider::Panpot)->setValue(12);
     form->sound().switchButton(SoundSwitch::Sustain)->setChecked(true);
     form->chord()->setCurrentRow(5);
-    form->voices().VoiceOption(1)->setChecked(true);
+    form->voices().VoiceOption(VoiceListIndex::Fx)->setChecked(true);
     form->recorder().cmdRecord()->setChecked(true);
     form->StatusBar1()->showMessage("Recording: 3.27 seconds elapsed.");
     form->cmdKeyboard()->setEnabled(false);
@@ -151,7 +151,7 @@ TEST_F(ViewModesTest, SwitchingChangesNothingButTheLayout) {
     EXPECT_EQ(form->sound().slider(SoundSlider::Panpot)->value(), 12);
     EXPECT_TRUE(form->sound().switchButton(SoundSwitch::Sustain)->isChecked());
     EXPECT_EQ(form->chord()->currentRow(), 5);
-    EXPECT_TRUE(form->voices().VoiceOption(1)->isChecked());
+    EXPECT_TRUE(form->voices().VoiceOption(VoiceListIndex::Fx)->isChecked());
     EXPECT_TRUE(form->recorder().cmdRecord()->isChecked());
     EXPECT_EQ(form->StatusBar1()->currentMessage(), "Recording: 3.27 seconds elapsed.");
     EXPECT_FALSE(form->cmdKeyboard()->isEnabled());

@@ -78,7 +78,9 @@ class ResetRig : public ::testing::Test, SoundModel::Listener, VoiceListChoice, 
     void listChanged(EffectList id) override {
         if (sound.entry(id) == 0) note(std::string(kEffectListRows[at(id)].name) + " first");
     }
-    void VoiceOption_Click(int index) override { note("voice list " + std::to_string(index)); }
+    void VoiceOption_Click(VoiceListIndex list) override {
+        note("voice list " + std::to_string(optionIndex(list)));
+    }
     void setOtherListsEnabled(bool on) override { note(on ? "other lists enabled" : "other lists disabled"); }
     void setBusyPointer(bool busy) override { note(busy ? "hourglass" : "normal pointer"); }
     void handBackFocus() override { note("focus back"); }

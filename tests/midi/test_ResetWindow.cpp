@@ -18,11 +18,11 @@
 #include <map>
 
 #include "app/MainWindowFixture.h"
+#include "core/voices/VoiceBrowser.h"
 #include "support/Transcript.h"
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/sound/SoundPanel.h"
 #include "ui/tune/PresetTunePanel.h"
-#include "ui/voices/VoiceBrowser.h"
 #include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora::test {
@@ -57,7 +57,7 @@ class ResetWindowTest : public testing::MainWindowTest {
             if (form->Base(n)->isChecked()) out.push_back(n);
         return out;
     }
-    QRadioButton* option(int index) const { return form->voices().VoiceOption(index); }
+    QRadioButton* option(VoiceListIndex list) const { return form->voices().VoiceOption(list); }
 };
 
 TEST_F(ResetWindowTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsList) {
@@ -99,7 +99,7 @@ TEST_F(ResetWindowTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsList
     for (const EffectListRow& row : kEffectListRows)
         EXPECT_EQ(fresh->sound().effectList(row.id)->currentText(), row.entries[0].caption) << row.name;
     EXPECT_EQ(fresh->voices().ListView1()->topLevelItemCount(), 438);
-    EXPECT_TRUE(fresh->voices().VoiceOption(kInsList)->isChecked());
+    EXPECT_TRUE(fresh->voices().VoiceOption(VoiceListIndex::Ins)->isChecked());
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -110,21 +110,22 @@ TEST_F(ResetWindowTest, ResetWithEverythingAtItsDefaultSendsOnlyXgSystemOnAndThe
 }
 
 TEST_F(ResetWindowTest, ChannelTenChoosesTheDrumListAndChannelTwoGivesTheOthersBack) {
-    form->voiceBrowser().VoiceOption_Click(kFxList);
+    form->voiceBrowser().VoiceOption_Click(VoiceListIndex::Fx);
     port.clear();
     form->Chn(9)->trigger();
     EXPECT_EQ(form->state().CurrentChannel, 9);
     EXPECT_EQ(checkedChannels(), std::vector<int>{9});
     EXPECT_EQ(sent(), concat({kResetHead, paced({"B9 00 7F", "B9 20 00", "C9 00"})}));
-    EXPECT_TRUE(option(kDrumList)->isChecked());
-    EXPECT_TRUE(option(kDrumList)->isEnabled());
-    for (int i : {kInsList, kFxList, kVlList}) EXPECT_FALSE(option(i)->isEnabled()) << i;
+    EXPECT_TRUE(option(VoiceListIndex::Drum)->isChecked());
+    EXPECT_TRUE(option(VoiceListIndex::Drum)->isEnabled());
+    for (VoiceListIndex list : {VoiceListIndex::Ins, VoiceListIndex::Fx, VoiceListIndex::Vl})
+        EXPECT_FALSE(option(list)->isEnabled()) << optionIndex(list);
 
     form->Chn(1)->trigger();
     EXPECT_EQ(checkedChannels(), std::vector<int>{1});
     EXPECT_EQ(sent(), concat({kResetHead, paced({"B1 00 00", "B1 20 00", "C1 00"})}));
-    EXPECT_TRUE(option(kInsList)->isChecked());
-    for (int i = 0; i < VoiceBrowserPanel::kOptions; ++i) EXPECT_TRUE(option(i)->isEnabled()) << i;
+    EXPECT_TRUE(option(VoiceListIndex::Ins)->isChecked());
+    for (VoiceListIndex list : kVoiceLists) EXPECT_TRUE(option(list)->isEnabled()) << optionIndex(list);
 }
 
 TEST_F(ResetWindowTest, ResetWithPortamentoOnReturnsItsSlidersThenSwitchesItOff) {

@@ -16,11 +16,11 @@
 #include <QTreeWidget>
 
 #include "app/MainWindowFixture.h"
+#include "core/voices/VoiceBrowser.h"
 #include "support/ScrollBarParts.h"
 #include "support/Transcript.h"
 #include "ui/controls/ClickLabel.h"
 #include "ui/sound/SoundPanel.h"
-#include "ui/voices/VoiceBrowser.h"
 #include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora::test {
@@ -40,9 +40,9 @@ class VoiceBrowserTest : public testing::MainWindowTest {
     }
 
     QTreeWidget* list() const { return form->voices().ListView1(); }
-    QRadioButton* option(int index) const { return form->voices().VoiceOption(index); }
+    QRadioButton* option(VoiceListIndex list) const { return form->voices().VoiceOption(list); }
     /// A user's click on a voice-list option.
-    void clickOption(int index) { QTest::mouseClick(option(index), Qt::LeftButton); }
+    void clickOption(VoiceListIndex list) { QTest::mouseClick(option(list), Qt::LeftButton); }
     /// Where the row of the voice named name is on the list's viewport, scrolled into view as a user
     /// would scroll to it.
     QPoint voiceAt(const QString& name) {
@@ -90,7 +90,7 @@ class VoiceBrowserTest : public testing::MainWindowTest {
 };
 
 TEST_F(VoiceBrowserTest, ChoosingAListSendsItsBankThenTheFirstVoice) {
-    clickOption(kFxList);
+    clickOption(VoiceListIndex::Fx);
     EXPECT_EQ(sent(), paced({"B0 00 40", "B0 20 00", "C0 00"}));
     EXPECT_EQ(list()->topLevelItemCount(), 42);
     EXPECT_EQ(row(0), (QStringList{"CutNz1", "0", "0"}));
@@ -104,7 +104,7 @@ TEST_F(VoiceBrowserTest, ChoosingAListSendsItsBankThenTheFirstVoice) {
 }
 
 TEST_F(VoiceBrowserTest, TheHighlightedVoiceIsAlwaysTheVoiceLastSent) {
-    clickOption(kFxList);
+    clickOption(VoiceListIndex::Fx);
     sent();
     // Pressed on Rain, released on Thunder: Thunder is highlighted and sent.
     dragOnList(voiceAt("Rain"), voiceAt("Thunder"));
@@ -122,7 +122,7 @@ TEST_F(VoiceBrowserTest, TheHighlightedVoiceIsAlwaysTheVoiceLastSent) {
 }
 
 TEST_F(VoiceBrowserTest, AClickBelowTheRowsHandsTheFocusBackAndKeepsTheVoice) {
-    clickOption(kDrumList);  // nine rows: the list has room below them
+    clickOption(VoiceListIndex::Drum);  // nine rows: the list has room below them
     clickVoice("Jazz");
     sent();
     const QRect lastRow = list()->visualItemRect(list()->topLevelItem(list()->topLevelItemCount() - 1));
@@ -148,15 +148,17 @@ TEST_F(VoiceBrowserTest, AClickBelowTheRowsHandsTheFocusBackAndKeepsTheVoice) {
 
 TEST_F(VoiceBrowserTest, EveryListOnItsChannel) {
     struct Case {
-        int channel, list, rows;
+        int channel;
+        VoiceListIndex list;
+        int rows;
         QStringList first;
         Lines messages;
     };
     const Case cases[] = {
-        {0, kInsList, 438, {"GrandPno", "0", "0"}, {"B0 00 00", "B0 20 00", "C0 00"}},
-        {4, kFxList, 42, {"CutNz1", "0", "0"}, {"B4 00 40", "B4 20 00", "C4 00"}},
-        {9, kDrumList, 9, {"Standard1", "0", "0"}, {"B9 00 7F", "B9 20 00", "C9 00"}},
-        {15, kInsList, 438, {"GrandPno", "0", "0"}, {"BF 00 00", "BF 20 00", "CF 00"}},
+        {0, VoiceListIndex::Ins, 438, {"GrandPno", "0", "0"}, {"B0 00 00", "B0 20 00", "C0 00"}},
+        {4, VoiceListIndex::Fx, 42, {"CutNz1", "0", "0"}, {"B4 00 40", "B4 20 00", "C4 00"}},
+        {9, VoiceListIndex::Drum, 9, {"Standard1", "0", "0"}, {"B9 00 7F", "B9 20 00", "C9 00"}},
+        {15, VoiceListIndex::Ins, 438, {"GrandPno", "0", "0"}, {"BF 00 00", "BF 20 00", "CF 00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel);
@@ -172,7 +174,7 @@ TEST_F(VoiceBrowserTest, EveryListOnItsChannel) {
 TEST_F(VoiceBrowserTest, ChoosingTheListAlreadyShownRefillsAndResends) {
     clickVoice("E.Grand");
     sent();
-    clickOption(kInsList);
+    clickOption(VoiceListIndex::Ins);
     EXPECT_EQ(sent(), paced({"B0 00 00", "B0 20 00", "C0 00"}));
     EXPECT_EQ(list()->topLevelItemCount(), 438);
     EXPECT_EQ(list()->currentItem()->text(0), "GrandPno");
@@ -180,7 +182,7 @@ TEST_F(VoiceBrowserTest, ChoosingTheListAlreadyShownRefillsAndResends) {
 
 TEST_F(VoiceBrowserTest, VlListOnChannelOneSetsUpThePlugInAndLocksChords) {
     form->chord()->setCurrentRow(5);
-    clickOption(kVlList);
+    clickOption(VoiceListIndex::Vl);
     EXPECT_EQ(sent(),
               paced({"B0 00 51", "B0 20 70", "C0 15", "F0 43 10 4C 09 00 03 15 F7",
                      "F0 43 10 4C 09 00 05 16 F7", "F0 43 10 4C 09 00 07 17 F7", "F0 43 10 4C 09 00 09 18 F7",
@@ -203,7 +205,7 @@ TEST_F(VoiceBrowserTest, VlListOnChannelOneSetsUpThePlugInAndLocksChords) {
 
     // Another list frees the chords and locks the VL sliders again, with their plain captions.
     form->sound().label(SoundSlider::VLGrowl)->setText("Growl = 3");
-    clickOption(kDrumList);
+    clickOption(VoiceListIndex::Drum);
     for (SoundSlider id : kVlSliders) {
         EXPECT_FALSE(form->sound().slider(id)->isEnabled()) << sliderRow(id).name;
         EXPECT_EQ(form->sound().label(id)->text(), sliderRow(id).caption);
@@ -214,7 +216,7 @@ TEST_F(VoiceBrowserTest, VlListOnChannelOneSetsUpThePlugInAndLocksChords) {
 
 TEST_F(VoiceBrowserTest, VlListSetsTheVlSlidersAwayFrom64BackAfterItsSetUp) {
     using S = SoundSlider;
-    clickOption(kVlList);
+    clickOption(VoiceListIndex::Vl);
     sent();
     // The user moves three VL sliders with their arrows, then leaves the VL list; they keep their values.
     const auto arrow = [this](SoundSlider id, QStyle::SubControl part) {
@@ -227,10 +229,10 @@ TEST_F(VoiceBrowserTest, VlListSetsTheVlSlidersAwayFrom64BackAfterItsSetUp) {
     arrow(S::VLFilterEqDepth, QStyle::SC_ScrollBarAddLine);
     ASSERT_EQ(sent(), paced({"F0 43 10 4C 09 00 04 41 F7", "F0 43 10 4C 09 00 04 42 F7",
                              "F0 43 10 4C 09 00 0A 3F F7", "F0 43 10 4C 08 00 71 41 F7"}));
-    clickOption(kInsList);
+    clickOption(VoiceListIndex::Ins);
     sent();
 
-    clickOption(kVlList);
+    clickOption(VoiceListIndex::Vl);
     // The list's three messages, the six set-up messages, then one message for each slider that moves
     // back to 64, in the order pressure, embouchure, tonguing, scream, breath, growl, EQ depth.
     EXPECT_EQ(sent(),
@@ -255,10 +257,10 @@ TEST_F(VoiceBrowserTest, VlListSetsTheVlSlidersAwayFrom64BackAfterItsSetUp) {
 
 TEST_F(VoiceBrowserTest, VlListOnAnotherChannelIsRefusedForTheInsList) {
     useChannel(2);
-    clickOption(kVlList);
+    clickOption(VoiceListIndex::Vl);
     EXPECT_EQ(boxes, std::vector<std::string>{"Sorry, VL Plug-in is only for channel 1."});
-    EXPECT_TRUE(option(kInsList)->isChecked());
-    EXPECT_FALSE(option(kVlList)->isChecked());
+    EXPECT_TRUE(option(VoiceListIndex::Ins)->isChecked());
+    EXPECT_FALSE(option(VoiceListIndex::Vl)->isChecked());
     EXPECT_EQ(sent(), paced({"B2 00 00", "B2 20 00", "C2 00"}));
     EXPECT_EQ(row(0), (QStringList{"GrandPno", "0", "0"}));
     EXPECT_FALSE(form->sound().slider(SoundSlider::VLPressure)->isEnabled());
@@ -267,16 +269,30 @@ TEST_F(VoiceBrowserTest, VlListOnAnotherChannelIsRefusedForTheInsList) {
 
 TEST_F(VoiceBrowserTest, ChordListStaysLockedWhileThePresetTunePlays) {
     form->Preset()->setChecked(true);
-    clickOption(kFxList);
+    clickOption(VoiceListIndex::Fx);
     EXPECT_FALSE(form->chord()->isEnabled());
     form->Preset()->setChecked(false);
     EXPECT_TRUE(form->chord()->isEnabled());
 }
 
+TEST_F(VoiceBrowserTest, ThePresetTuneStoppingOnTheVlListLeavesTheChordListLocked) {
+    clickOption(VoiceListIndex::Vl);
+    QTest::mouseClick(form->Preset(), Qt::LeftButton);
+    ASSERT_TRUE(form->Preset()->isChecked());
+    QTest::mouseClick(form->Preset(), Qt::LeftButton);
+    EXPECT_FALSE(form->chord()->isEnabled());
+
+    clickOption(VoiceListIndex::Fx);
+    QTest::mouseClick(form->Preset(), Qt::LeftButton);
+    EXPECT_FALSE(form->chord()->isEnabled());
+    QTest::mouseClick(form->Preset(), Qt::LeftButton);
+    EXPECT_TRUE(form->chord()->isEnabled());
+}
+
 TEST_F(VoiceBrowserTest, FocusGoesToTheChordListOrElseTheWindow) {
-    clickOption(kFxList);
+    clickOption(VoiceListIndex::Fx);
     EXPECT_EQ(QApplication::focusWidget(), form->chord());
-    clickOption(kVlList);
+    clickOption(VoiceListIndex::Vl);
     EXPECT_EQ(QApplication::focusWidget(), form.get());
     clickVoice("Org-MouthKey");
     EXPECT_EQ(QApplication::focusWidget(), form.get());
@@ -286,7 +302,7 @@ TEST_F(VoiceBrowserTest, AListFileThatCannotBeReadIsNamedAndNothingIsSentForItsF
     const QString drum = QDir(folder.path()).filePath("DRUM.TXT");
     const QString sfx = QDir(folder.path()).filePath("SFX.TXT");
     ASSERT_TRUE(QFile::remove(sfx));
-    clickOption(kFxList);
+    clickOption(VoiceListIndex::Fx);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(QString::fromStdString(boxes[0]).section('\n', 0, 0),
               QString("The voice list \"%1\" could not be read.").arg(QDir::toNativeSeparators(sfx)));
@@ -317,7 +333,7 @@ TEST_F(VoiceBrowserTest, AListFileNotInTheFormatIsReported) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.bytes);
         file.close();
-        clickOption(kDrumList);
+        clickOption(VoiceListIndex::Drum);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find("DRUM.TXT\" could not be read."), std::string::npos) << boxes[0];
         EXPECT_EQ(list()->topLevelItemCount(), c.rows);

@@ -6,9 +6,12 @@ namespace keyvora {
 /// Channel number of "10 (Drum)" (channels are counted from 0).
 inline constexpr int kDrumChannel = 9;
 
+namespace midicc {
+/// Bank select: the bank's MSB and LSB, sent before a program change.
+inline constexpr int kBankSelectMsb = 0;
+inline constexpr int kBankSelectLsb = 32;
 /// The parameter-number controllers: the non-registered (NRPN) and registered (RPN) parameter number
 /// and the data entry that sets the chosen parameter.
-namespace midicc {
 inline constexpr int kDataEntry = 6;
 inline constexpr int kNrpnLsb = 98;
 inline constexpr int kNrpnMsb = 99;

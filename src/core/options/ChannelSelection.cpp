@@ -1,5 +1,7 @@
 #include "core/options/ChannelSelection.h"
 
+#include "core/voices/VoiceLists.h"
+
 namespace keyvora {
 
 ChannelSelection::ChannelSelection(PlayState& state, ChannelMenuWindow& window)

@@ -8,9 +8,6 @@
 
 namespace keyvora {
 
-/// The refusal of the VL voice list on any channel but 1.
-inline constexpr const char* kVlOnlyOnChannel1 = "Sorry, VL Plug-in is only for channel 1.";
-
 /// The window as the two menus use it.
 class ChannelMenuWindow {
   public:

@@ -73,11 +73,11 @@ void ResetOptions::run() {
     for (const SliderDefault& d : kLastSliders) sound_.setValue(d.id, d.value);
 
     if (play_.CurrentChannel == kDrumChannel) {
-        voices_.VoiceOption_Click(2);
+        voices_.VoiceOption_Click(VoiceListIndex::Drum);
         voices_.setOtherListsEnabled(false);
     } else {
         voices_.setOtherListsEnabled(true);
-        voices_.VoiceOption_Click(0);
+        voices_.VoiceOption_Click(VoiceListIndex::Ins);
     }
 
     window_.setBusyPointer(false);

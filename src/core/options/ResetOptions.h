@@ -10,20 +10,11 @@
 #include "core/midi/modAPIMidi.h"
 #include "core/performance/PlayState.h"
 #include "core/system/FocusHandBack.h"
+#include "core/voices/VoiceLists.h"
 
 namespace keyvora {
 
 class SoundModel;
-
-/// The voice browser as the reset uses it.
-class VoiceListChoice {
-  public:
-    virtual ~VoiceListChoice() = default;
-    /// Chooses a voice list (0 Ins, 2 Drum) with all that the choice sends.
-    virtual void VoiceOption_Click(int index) = 0;
-    /// Enables or disables the Ins, FX and VL options.
-    virtual void setOtherListsEnabled(bool enabled) = 0;
-};
 
 /// The main window as the reset uses it; the reset ends with its focus hand-back.
 class ResetWindow : public FocusHandBack {

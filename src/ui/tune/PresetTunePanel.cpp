@@ -1,10 +1,11 @@
 #include "ui/tune/PresetTunePanel.h"
 
-#include <QAbstractButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+
+#include "core/voices/VoiceBrowser.h"
 
 namespace keyvora {
 
@@ -44,6 +45,6 @@ void PresetTunePanel::focusChordList() { controls_.chord->setFocus(); }
 
 void PresetTunePanel::focusWindow() { controls_.focusWindow(); }
 
-bool PresetTunePanel::vlSelected() const { return controls_.vlOption->isChecked(); }
+bool PresetTunePanel::vlSelected() const { return controls_.voices->vlChosen(); }
 
 }  // namespace keyvora

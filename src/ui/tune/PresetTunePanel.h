@@ -6,13 +6,14 @@
 
 #include "core/tune/PresetTune.h"
 
-class QAbstractButton;
 class QListWidget;
 class QMenu;
 class QPushButton;
 class QTimer;
 
 namespace keyvora {
+
+class VoiceBrowser;
 
 /// Connects the toggle and Timer2 to the tune and switches the window's controls for it.
 class PresetTunePanel : public QObject, private PresetTuneWindow {
@@ -24,7 +25,7 @@ class PresetTunePanel : public QObject, private PresetTuneWindow {
         QMenu* Base_Note = nullptr;
         QMenu* Sel_Channel = nullptr;
         QListWidget* chord = nullptr;
-        QAbstractButton* vlOption = nullptr;  ///< VoiceOption(3)
+        const VoiceBrowser* voices = nullptr;  ///< tells whether the VL list is chosen
         std::function<void()> focusWindow;
     };
 

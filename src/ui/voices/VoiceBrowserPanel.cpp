@@ -8,7 +8,7 @@
 namespace keyvora {
 
 namespace {
-constexpr std::array<const char*, VoiceBrowserPanel::kOptions> kOptionCaptions{"Ins", "FX", "Drum", "VL"};
+constexpr std::array<const char*, kVoiceLists.size()> kOptionCaptions{"Ins", "FX", "Drum", "VL"};
 }  // namespace
 
 void VoiceListView::mousePressEvent(QMouseEvent* event) {
@@ -26,7 +26,8 @@ void VoiceListView::mouseReleaseEvent(QMouseEvent* event) {
     emit listClicked();
 }
 
-VoiceBrowserPanel::VoiceBrowserPanel(QWidget* client) : QObject(client) {
+VoiceBrowserPanel::VoiceBrowserPanel(QWidget* client, VoiceBrowser& browser)
+    : QObject(client), browser_(browser) {
     listView_ = new VoiceListView(client);
     listView_->setObjectName("ListView1");
     listView_->setHeaderLabels({"Voice", "Bank", "Program"});
@@ -47,13 +48,47 @@ VoiceBrowserPanel::VoiceBrowserPanel(QWidget* client) : QObject(client) {
 
     group_ = new QButtonGroup(this);
     group_->setExclusive(true);
-    for (int i = 0; i < kOptions; ++i) {
-        auto* option = new QRadioButton(kOptionCaptions[static_cast<std::size_t>(i)], client);
+    for (VoiceListIndex list : kVoiceLists) {
+        const std::size_t i = optionIndex(list);
+        auto* option = new QRadioButton(kOptionCaptions[i], client);
         option->setObjectName(QString("VoiceOption(%1)").arg(i));
-        group_->addButton(option, i);
-        options_[static_cast<std::size_t>(i)] = option;
+        group_->addButton(option, static_cast<int>(i));
+        options_[i] = option;
     }
-    VoiceOption(0)->setChecked(true);
+
+    listChosen();
+    rowsChanged();
+    optionsEnabledChanged();
+    browser_.setListener(this);
+    // A user's click on an option, even on the one already chosen, chooses that list; the options the
+    // browser checks itself do not come through here.
+    connect(group_, &QButtonGroup::idClicked, this,
+            [this](int id) { browser_.VoiceOption_Click(static_cast<VoiceListIndex>(id)); });
+    // The row highlighted at the release (-1 on an empty list).
+    connect(listView_, &VoiceListView::listClicked, this,
+            [this] { browser_.ListView1_Click(listView_->indexOfTopLevelItem(listView_->currentItem())); });
+}
+
+void VoiceBrowserPanel::listChosen() { VoiceOption(browser_.chosenList())->setChecked(true); }
+
+void VoiceBrowserPanel::rowsChanged() {
+    listView_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const VoiceRow& row : browser_.rows())
+        items.append(
+            new QTreeWidgetItem({row.name, QString::number(row.bank), QString::number(row.program)}));
+    listView_->addTopLevelItems(items);
+    selectedRowChanged();
+}
+
+void VoiceBrowserPanel::selectedRowChanged() {
+    QTreeWidgetItem* row = listView_->topLevelItem(browser_.selectedRow());
+    if (row != nullptr && (row != listView_->currentItem() || !row->isSelected()))
+        listView_->setCurrentItem(row);
+}
+
+void VoiceBrowserPanel::optionsEnabledChanged() {
+    for (VoiceListIndex list : kVoiceLists) VoiceOption(list)->setEnabled(browser_.isEnabled(list));
 }
 
 }  // namespace keyvora

@@ -1,9 +1,12 @@
 #pragma once
-// The voice browser's controls: the voice list `ListView1` and the four voice-list options.
+// The voice browser's controls: the voice list `ListView1` and the four voice-list options. They show the
+// browser's state and report the user's clicks to it.
 
 #include <QObject>
 #include <QTreeWidget>
 #include <array>
+
+#include "core/voices/VoiceBrowser.h"
 
 class QButtonGroup;
 class QRadioButton;
@@ -32,23 +35,29 @@ class VoiceListView : public QTreeWidget {
     bool pressed_ = false;  ///< the left button went down on the list and has not come up yet
 };
 
-/// Creates the voice list and the options "Ins", "FX", "Drum" and "VL" on the client area; the view
-/// modes place them.
-class VoiceBrowserPanel : public QObject {
+/// Creates the voice list and the options "Ins", "FX", "Drum" and "VL" on the client area (the view modes
+/// place them) and attaches them to the browser: a click on an option or on the list goes to the browser;
+/// the list chosen, the rows, the selected row and the options' enabled states follow the browser.
+class VoiceBrowserPanel : public QObject, private VoiceBrowser::Listener {
     Q_OBJECT
   public:
-    static constexpr int kOptions = 4;
-
-    explicit VoiceBrowserPanel(QWidget* client);
+    VoiceBrowserPanel(QWidget* client, VoiceBrowser& browser);
 
     VoiceListView* ListView1() const { return listView_; }
-    QRadioButton* VoiceOption(int index) const { return options_[static_cast<std::size_t>(index)]; }
+    QRadioButton* VoiceOption(VoiceListIndex list) const { return options_[optionIndex(list)]; }
     /// The options as one exclusive group; the ids are the option indexes.
     QButtonGroup* voiceOptions() const { return group_; }
 
   private:
+    // VoiceBrowser::Listener
+    void listChosen() override;
+    void rowsChanged() override;
+    void selectedRowChanged() override;
+    void optionsEnabledChanged() override;
+
+    VoiceBrowser& browser_;
     VoiceListView* listView_ = nullptr;
-    std::array<QRadioButton*, kOptions> options_{};
+    std::array<QRadioButton*, kVoiceLists.size()> options_{};
     QButtonGroup* group_ = nullptr;
 };
 

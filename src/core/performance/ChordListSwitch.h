@@ -1,0 +1,17 @@
+#pragma once
+// The chord list as the voice browser switches it: the VL voice list plays single notes only.
+
+namespace keyvora {
+
+/// The chord list's selection and enabled state, and the "Preset Song" toggle that also locks it.
+class ChordListSwitch {
+  public:
+    virtual ~ChordListSwitch() = default;
+    /// Selects the first entry, "a=Single Note".
+    virtual void selectSingleNote() = 0;
+    virtual void setChordListEnabled(bool enabled) = 0;
+    /// True while the "Preset Song" toggle is down: the preset tune keeps the chord list disabled then.
+    virtual bool presetDown() const = 0;
+};
+
+}  // namespace keyvora
