@@ -7,7 +7,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/check-format.sh"
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYVORA_SANITIZE=ON -DKEYVORA_BENCH=ON -DKEYVORA_WERROR=ON
+# A compiler cache, where the machine has one, makes a second build of the same sources quick.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYVORA_SANITIZE=ON -DKEYVORA_BENCH=ON -DKEYVORA_WERROR=ON \
+    "${launcher[@]}"
 cmake --build "$build"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j2

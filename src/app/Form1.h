@@ -114,7 +114,7 @@ class Form1 : public QMainWindow,
     /// Focus to the chord list when it is enabled, otherwise to the window itself.
     void handBackFocus() override;
     /// The keyboard focus to the window itself.
-    void focusWindow();
+    void focusWindow() override;
     /// The voice browser's state and choices; the panel `voices()` shows it.
     VoiceBrowser& voiceBrowser() const { return *voiceBrowser_; }
     ChannelSelection& channelSelection() const { return *channelSelection_; }

@@ -91,7 +91,7 @@ void Form1::connectOptions() {
     tuneControls.Sel_Channel = menu_.Sel_Channel;
     tuneControls.chord = chord_;
     tuneControls.voices = voiceBrowser_.get();
-    tuneControls.focusWindow = [this] { focusWindow(); };
+    tuneControls.focus = static_cast<FocusHandBack*>(this);
     presetTune_ = new PresetTunePanel(std::move(tuneControls), *noteEngine_, this);
 }
 

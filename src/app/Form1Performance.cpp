@@ -45,7 +45,7 @@ void Form1::connectPerformance() {
     recording.mnuRecordingPlay = menu_.mnuRecordingPlay;
     recording.mnuRecordingSave = menu_.mnuRecordingSave;
     recording.mnuRecordingLoad = menu_.mnuRecordingLoad;
-    recording.returnFocus = [mode = keyboardMode_.get()] { mode->returnFocus(); };
+    recording.keyboardMode = keyboardMode_.get();
     recorder_->connectRecorder(recording);
 }
 

@@ -84,6 +84,7 @@ class ResetRig : public ::testing::Test, SoundModel::Listener, VoiceListChoice, 
     void setOtherListsEnabled(bool on) override { note(on ? "other lists enabled" : "other lists disabled"); }
     void setBusyPointer(bool busy) override { note(busy ? "hourglass" : "normal pointer"); }
     void handBackFocus() override { note("focus back"); }
+    void focusWindow() override { note("focus window"); }
     void setBaseNote(int n) override {
         note("base note " + std::to_string(n));
         logPort = false;  // from here on the controls' own messages, tested with the sound model
@@ -108,6 +109,7 @@ class ResetRig : public ::testing::Test, SoundModel::Listener, VoiceListChoice, 
     /// The switches' own focus hand-backs, apart from the reset's.
     struct : FocusHandBack {
         void handBackFocus() override {}
+        void focusWindow() override {}
     } controlsFocus;
     SoundModel sound{midi, state, controlsFocus};
     std::array<int, kSliderCount> shown{};

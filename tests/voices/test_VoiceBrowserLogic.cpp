@@ -114,6 +114,7 @@ class VoiceBrowserRig : public ::testing::Test, VoiceBrowser::Listener, ChordLis
     void setChordListEnabled(bool enabled) override { note(enabled ? "chord list on" : "chord list off"); }
     bool presetDown() const override { return preset; }
     void handBackFocus() override { note("focus back"); }
+    void focusWindow() override { note("focus window"); }
 
     QTemporaryDir folder;
     test::RecordingPort port;
@@ -126,6 +127,7 @@ class VoiceBrowserRig : public ::testing::Test, VoiceBrowser::Listener, ChordLis
     /// The sound switches' own focus hand-backs, apart from the browser's.
     struct : FocusHandBack {
         void handBackFocus() override {}
+        void focusWindow() override {}
     } soundFocus;
     SoundModel sound{midi, state, soundFocus};
     VoiceBrowser browser{state,

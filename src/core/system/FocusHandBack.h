@@ -10,6 +10,8 @@ class FocusHandBack {
     virtual ~FocusHandBack() = default;
     /// Focus to the chord list when it is enabled, otherwise to the main window.
     virtual void handBackFocus() = 0;
+    /// The keyboard focus to the main window itself.
+    virtual void focusWindow() = 0;
 };
 
 }  // namespace keyvora

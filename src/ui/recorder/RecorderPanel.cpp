@@ -14,6 +14,7 @@
 #include "core/recorder/KyvFile.h"
 #include "core/recorder/RecordClock.h"
 #include "ui/controls/Controls.h"
+#include "ui/performance/KeyboardMode.h"
 #include "ui/recorder/SheetModel.h"
 
 namespace keyvora {
@@ -79,8 +80,8 @@ void RecorderPanel::setDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs);
 bool RecorderPanel::eventFilter(QObject* watched, QEvent* event) {
     // Releasing the mouse over a recorder toggle hands the keyboard back to computer-keyboard play.
     if (event->type() == QEvent::MouseButtonRelease && (watched == cmdRecord_ || watched == cmdPlay_) &&
-        wiring_.returnFocus) {
-        wiring_.returnFocus();
+        wiring_.keyboardMode != nullptr) {
+        wiring_.keyboardMode->returnFocus();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -20,6 +20,7 @@ class QWidget;
 
 namespace keyvora {
 
+class KeyboardMode;
 class SheetModel;
 
 /// The recorder's message boxes and file dialog, replaceable for tests.
@@ -54,8 +55,8 @@ class RecorderPanel : public QObject, private RecorderUi {
         QAction* mnuRecordingPlay = nullptr;
         QAction* mnuRecordingSave = nullptr;
         QAction* mnuRecordingLoad = nullptr;
-        /// Gives the keyboard focus back to computer-keyboard play when it is on.
-        std::function<void()> returnFocus;
+        /// Computer-keyboard play, which takes the keyboard back when it is on.
+        KeyboardMode* keyboardMode = nullptr;
     };
     /// Connects the toggles, the menu commands and the timer to the recorder.
     void connectRecorder(const Wiring& wiring);

@@ -43,7 +43,7 @@ void PresetTunePanel::setChordListEnabled(bool enabled) { controls_.chord->setEn
 
 void PresetTunePanel::focusChordList() { controls_.chord->setFocus(); }
 
-void PresetTunePanel::focusWindow() { controls_.focusWindow(); }
+void PresetTunePanel::focusWindow() { controls_.focus->focusWindow(); }
 
 bool PresetTunePanel::vlSelected() const { return controls_.voices->vlChosen(); }
 

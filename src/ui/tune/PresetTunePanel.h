@@ -4,6 +4,7 @@
 #include <QObject>
 #include <functional>
 
+#include "core/system/FocusHandBack.h"
 #include "core/tune/PresetTune.h"
 
 class QListWidget;
@@ -26,7 +27,7 @@ class PresetTunePanel : public QObject, private PresetTuneWindow {
         QMenu* Sel_Channel = nullptr;
         QListWidget* chord = nullptr;
         const VoiceBrowser* voices = nullptr;  ///< tells whether the VL list is chosen
-        std::function<void()> focusWindow;
+        FocusHandBack* focus = nullptr;        ///< the window, which takes the focus when the tune stops
     };
 
     PresetTunePanel(Controls controls, NoteEngine& notes, QObject* parent);
