@@ -21,6 +21,8 @@ constexpr auto kConnectionWait = std::chrono::seconds(3);
 // machine runs a client's process callback late, so the margin is generous (16 cycles of 256 frames at
 // 48 kHz are 85 ms).
 constexpr int kFlushCycles = 16;
+// After a JACK connection shows: whole process cycles to let pass before the first message.
+constexpr int kConnectCycles = 3;
 constexpr auto kFlushWait = std::chrono::milliseconds(500);
 
 RtMidi::Api apiOf(bool jack) { return jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }
@@ -240,6 +242,10 @@ MidiResult RtMidiOut::openPort(const Port& port, std::unique_ptr<OutputConnectio
         failureDetail_ = "JACK did not connect " + options_.clientName + " to " + port.systemName;
         return midierr::kError;
     }
+    // The server lists a new connection before its process graph carries it; what goes out in between
+    // is lost (on a loaded machine the first messages of the reset that follows every open). A few
+    // whole cycles later the connection is live.
+    if (jack) jack_->waitForCycles(kConnectCycles, kFlushWait);
     connection = std::move(opened);
     return midierr::kOk;
 }
