@@ -146,6 +146,24 @@ TEST_F(KeyboardModeTest, AHeldKeyWithAutomaticRepeatPlaysOnceAndStopsAtItsReleas
     EXPECT_FALSE(keys.isDown(24));
 }
 
+// The key events carry the key's place (its X key code): on a French keyboard the key where a US one has
+// Q gives "a" and plays key 17; the key where a US one has A gives "q" and plays nothing.
+TEST_F(KeyboardModeTest, KeysPlayByTheirPlaceWhateverLetterTheLayoutGives) {
+    pressF4();
+    auto sendPlaced = [this](QEvent::Type type, int qtKey, std::uint32_t xKey, const QString& text) {
+        QKeyEvent event(type, qtKey, Qt::NoModifier, xKey, 0, 0, text);
+        QApplication::sendEvent(cmdKeyboard, &event);
+    };
+    sendPlaced(QEvent::KeyPress, Qt::Key_A, 24, "a");
+    sendPlaced(QEvent::KeyRelease, Qt::Key_A, 24, "a");
+    sendPlaced(QEvent::KeyPress, Qt::Key_Q, 38, "q");
+    sendPlaced(QEvent::KeyRelease, Qt::Key_Q, 38, "q");
+    sendPlaced(QEvent::KeyPress, Qt::Key_W, 52, "w");
+    sendPlaced(QEvent::KeyRelease, Qt::Key_W, 52, "w");
+    EXPECT_EQ(sent(), (std::vector<Bytes>{
+                          {0x90, 0x1D, 0x7F}, {0x80, 0x1D, 0x00}, {0x90, 0x30, 0x7F}, {0x80, 0x30, 0x00}}));
+}
+
 TEST_F(KeyboardModeTest, UnmappedKeysAndKeypadDigitsDoNothing) {
     pressF4();
     for (int qtKey :

@@ -11,6 +11,7 @@
 #include "core/performance/KeyboardPlay.h"
 #include "core/performance/MousePlay.h"
 #include "performance/EngineRig.h"
+#include "support/ParamNames.h"
 
 namespace keyvora::test {
 namespace {
@@ -410,3 +411,48 @@ TEST_F(KeyboardPlayTest, EveryEnterTakesAStartTimeAndEveryLeaveOrDropAddsARowPai
 
 }  // namespace
 }  // namespace keyvora::test
+
+namespace keyvora {
+namespace {
+
+// The X key codes of a PC keyboard (the evdev code + 8), as the X server reports them on every layout:
+// they name a key's place, not its letter.
+struct PlacedKey {
+    const char* what;
+    int qtKey;           ///< what the layout puts on that place
+    std::uint32_t xKey;  ///< the place
+    int keyIndex;        ///< what it must play: the key at that place on a US keyboard
+};
+
+class KeyPlaceTest : public ::testing::TestWithParam<PlacedKey> {};
+
+TEST_P(KeyPlaceTest, TheFourRowsPlayByTheirPlaceOnEveryLayout) {
+    EXPECT_EQ(keyIndexForKey(GetParam().qtKey, false, GetParam().xKey), GetParam().keyIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, KeyPlaceTest,
+    ::testing::Values(
+        // US: nothing changes.
+        PlacedKey{"us Q", Qt::Key_Q, 24, 17}, PlacedKey{"us Z", Qt::Key_Z, 52, 36},
+        PlacedKey{"us comma", Qt::Key_Comma, 59, 48}, PlacedKey{"us slash", Qt::Key_Slash, 61, 52},
+        PlacedKey{"us bracket", Qt::Key_BracketLeft, 34, 35}, PlacedKey{"us minus", Qt::Key_Minus, 20, 34},
+        // French AZERTY: A where US has Q, W where US has Z, ";" where US has the comma, é on the 2.
+        PlacedKey{"fr A on the Q place", Qt::Key_A, 24, 17},
+        PlacedKey{"fr W on the Z place", Qt::Key_W, 52, 36},
+        PlacedKey{"fr semicolon on the comma place", Qt::Key_Semicolon, 59, 48},
+        PlacedKey{"fr e acute on the 2 place", Qt::Key_Eacute, 11, 18},
+        // The places a US keyboard leaves unplayed stay unplayed, whatever letter a layout puts there:
+        // AZERTY's Q sits where US has the A. German QWERTZ swaps Y and Z: each plays by its place.
+        PlacedKey{"fr Q on the A place", Qt::Key_Q, 38, -1},
+        PlacedKey{"de Z on the Y place", Qt::Key_Z, 29, 26},
+        PlacedKey{"de Y on the Z place", Qt::Key_Y, 52, 36},
+        // Dvorak: the Q place gives an apostrophe, the Z place a semicolon.
+        PlacedKey{"dvorak apostrophe on the Q place", Qt::Key_Apostrophe, 24, 17},
+        PlacedKey{"dvorak semicolon on the Z place", Qt::Key_Semicolon, 52, 36},
+        // The keypad's own places play nothing, nor do the function keys.
+        PlacedKey{"keypad 2", Qt::Key_2, 88, -1}, PlacedKey{"F4", Qt::Key_F4, 70, -1}),
+    test::NameFromWhat());
+
+}  // namespace
+}  // namespace keyvora

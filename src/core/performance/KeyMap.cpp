@@ -28,7 +28,15 @@ constexpr std::array<ShiftedKey, 13> kShifted{{
 
 }  // namespace
 
-int keyIndexForKey(int qtKey, bool keypad) {
+static_assert(kKeyPositions.size() == kKeyMap.size(), "one place for each mapped key");
+
+int keyIndexForKey(int qtKey, bool keypad, std::uint32_t position) {
+    if (position != 0) {
+        for (std::size_t i = 0; i < kKeyPositions.size(); ++i) {
+            if (kKeyPositions[i] == position) return kKeyMap[i].keyIndex;
+        }
+        return -1;
+    }
     if (keypad) return -1;
     for (const auto& shifted : kShifted) {
         if (shifted.shifted == qtKey) qtKey = shifted.plain;

@@ -5,6 +5,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <array>
+#include <cstdint>
 
 namespace keyvora {
 
@@ -27,9 +28,18 @@ inline constexpr std::array<KeyMapEntry, 36> kKeyMap{{
     {Qt::Key_L, 49}, {Qt::Key_Period, 50}, {Qt::Key_Semicolon, 51},   {Qt::Key_Slash, 52},
 }};
 
-/// Key index played by Qt key `qtKey`, or -1 for a key that plays nothing. Shift plays no part: the
-/// symbols that Shift gives on a US layout (@, #, $, ^, &, (, ), _, {, <, >, :, ?) count as their
-/// unshifted keys. Keys of the numeric keypad (`keypad`) play nothing.
-int keyIndexForKey(int qtKey, bool keypad = false);
+/// The X key codes of the same 36 keys: they name the key's place on the keyboard, whatever letter the
+/// layout puts there (the codes of a PC keyboard under X: the evdev code + 8).
+inline constexpr std::array<std::uint32_t, 36> kKeyPositions{
+    24, 11, 25, 12, 26, 13, 27, 28, 15, 29, 16, 30, 31, 18, 32, 19, 33, 20,
+    34, 52, 39, 53, 40, 54, 55, 42, 56, 43, 57, 44, 58, 59, 46, 60, 47, 61,
+};
+
+/// Key index played by a computer key, or -1 for a key that plays nothing. A key whose place on the
+/// keyboard is known (`position`, its X key code; 0 when the platform gives none) plays by that place,
+/// so the four rows play the same notes on every layout. Otherwise Qt key `qtKey` decides, as on a US
+/// layout: Shift plays no part (the symbols that Shift gives there, @, #, $, ^, &, (, ), _, {, <, >, :,
+/// ?, count as their unshifted keys), and keys of the numeric keypad (`keypad`) play nothing.
+int keyIndexForKey(int qtKey, bool keypad = false, std::uint32_t position = 0);
 
 }  // namespace keyvora

@@ -12,8 +12,8 @@ KeyboardPlay::KeyboardPlay(PlayState& play, RecordingState& recording, NoteEngin
       sheets_(&sheets),
       selectedChord_(std::move(selectedChord)) {}
 
-bool KeyboardPlay::KeyDown(int qtKey, bool keypad, bool toggleDown) {
-    const int key = keyIndexForKey(qtKey, keypad);
+bool KeyboardPlay::KeyDown(int qtKey, bool keypad, bool toggleDown, std::uint32_t position) {
+    const int key = keyIndexForKey(qtKey, keypad, position);
     if (key < 0) return false;
     if (!toggleDown) return true;
     const auto k = static_cast<std::size_t>(key);
@@ -29,8 +29,8 @@ bool KeyboardPlay::KeyDown(int qtKey, bool keypad, bool toggleDown) {
     return true;
 }
 
-bool KeyboardPlay::KeyUp(int qtKey, bool keypad, bool autoRepeat, bool toggleDown) {
-    const int key = keyIndexForKey(qtKey, keypad);
+bool KeyboardPlay::KeyUp(int qtKey, bool keypad, bool autoRepeat, bool toggleDown, std::uint32_t position) {
+    const int key = keyIndexForKey(qtKey, keypad, position);
     if (key < 0) return false;
     if (autoRepeat) return true;
     // While playing, a release whose press went elsewhere (to a menu, say) has nothing to stop.
@@ -42,8 +42,8 @@ bool KeyboardPlay::KeyUp(int qtKey, bool keypad, bool autoRepeat, bool toggleDow
     return true;
 }
 
-bool KeyboardPlay::StrayKeyUp(int qtKey, bool keypad, bool autoRepeat) {
-    const int key = keyIndexForKey(qtKey, keypad);
+bool KeyboardPlay::StrayKeyUp(int qtKey, bool keypad, bool autoRepeat, std::uint32_t position) {
+    const int key = keyIndexForKey(qtKey, keypad, position);
     if (key < 0 || autoRepeat || !taken_.test(static_cast<std::size_t>(key))) return false;
     stopHeld(key);
     return true;

@@ -21,15 +21,15 @@ class KeyboardPlay {
     /// A key press (`cmdKeyboard_KeyDown`); an automatic repeat is a press too. Plays only while
     /// `toggleDown`. The first press of a hold reads the chord list; its repeats play that same chord
     /// again, whatever the list shows meanwhile. Returns true for a mapped key.
-    bool KeyDown(int qtKey, bool keypad, bool toggleDown);
+    bool KeyDown(int qtKey, bool keypad, bool toggleDown, std::uint32_t position = 0);
     /// A key release at the toggle (`cmdKeyboard_KeyUp`): stops the note or chord that the key's press
     /// started when keyboard play took that press; while play is off (`toggleDown` false) a release
     /// whose press it did not take stops the key with the chord type of the latest note start. A release
     /// that only belongs to an automatic repeat is no release. Returns true for a mapped key.
-    bool KeyUp(int qtKey, bool keypad, bool autoRepeat, bool toggleDown);
+    bool KeyUp(int qtKey, bool keypad, bool autoRepeat, bool toggleDown, std::uint32_t position = 0);
     /// A key released at another control of the window: stops the key only when keyboard play took its
     /// press; any other release is not seen. Returns true when it stopped a key.
-    bool StrayKeyUp(int qtKey, bool keypad, bool autoRepeat);
+    bool StrayKeyUp(int qtKey, bool keypad, bool autoRepeat, std::uint32_t position = 0);
     /// Stops every key whose press keyboard play took and that is still held, lowest key index first,
     /// exactly as its release would (the window lost the keyboard, or play was turned off).
     void ReleaseHeldKeys();

@@ -125,8 +125,9 @@ bool KeyboardMode::eventFilter(QObject* watched, QEvent* event) {
 bool KeyboardMode::cmdKeyboard_Key(QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyPress)
-        return play_.KeyDown(key->key(), isKeypad(key), cmdKeyboard_->isChecked());
-    return play_.KeyUp(key->key(), isKeypad(key), key->isAutoRepeat(), cmdKeyboard_->isChecked());
+        return play_.KeyDown(key->key(), isKeypad(key), cmdKeyboard_->isChecked(), key->nativeScanCode());
+    return play_.KeyUp(key->key(), isKeypad(key), key->isAutoRepeat(), cmdKeyboard_->isChecked(),
+                       key->nativeScanCode());
 }
 
 void KeyboardMode::cmdKeyboard_LostFocus(QEvent* event) {
@@ -161,7 +162,7 @@ void KeyboardMode::strayKeyRelease(QObject* receiver, QEvent* event) {
     QWidget* focus = QApplication::focusWidget();
     if (widget != (focus != nullptr ? focus : window_)) return;
     auto* key = static_cast<QKeyEvent*>(event);
-    play_.StrayKeyUp(key->key(), isKeypad(key), key->isAutoRepeat());
+    play_.StrayKeyUp(key->key(), isKeypad(key), key->isAutoRepeat(), key->nativeScanCode());
 }
 
 }  // namespace keyvora
