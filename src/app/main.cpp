@@ -21,8 +21,23 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<keyvora::MidiOutPort> port = keyvora::createSystemMidiOut();
     keyvora::SingleInstance instance;
     // Declared after the port: the main window goes first.
-    keyvora::Startup startup(
-        {port.get(), keyvora::modResFile::dataFolder(), [&instance] { return instance.acquire(); }});
+    keyvora::Startup* running = nullptr;
+    keyvora::Startup startup({port.get(), keyvora::modResFile::dataFolder(), [&instance, &running] {
+                                  if (!instance.acquire()) {
+                                      // Another Keyvora runs: it comes to the front, this one ends.
+                                      instance.askRunningToComeForward();
+                                      return false;
+                                  }
+                                  instance.watchForRequests([&running] {
+                                      keyvora::Form1* window = running->mainWindow();
+                                      if (window == nullptr || !window->isVisible()) return;
+                                      window->showNormal();
+                                      window->raise();
+                                      window->activateWindow();
+                                  });
+                                  return true;
+                              }});
+    running = &startup;
     startup.start();
     return QApplication::exec();
 }

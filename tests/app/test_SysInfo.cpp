@@ -1,9 +1,14 @@
-// Finding and starting the system information tool, and the web links' addresses.
+// Finding and starting the system information tool, the web links' addresses, and one Keyvora per user.
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
 #include <map>
 
+#include "core/system/SingleInstance.h"
 #include "core/system/SysInfo.h"
 #include "core/system/WebLinks.h"
 #include "support/ParamNames.h"
@@ -113,6 +118,40 @@ TEST(WebLinksTest, PagesOfTheMakersSite) {
     // The site is one setting: every page follows it.
     EXPECT_EQ(webLinkUrl(WebLink::Support, "https://other.example").toString(),
               "https://other.example/support.html");
+}
+
+}  // namespace
+}  // namespace keyvora
+
+namespace keyvora {
+namespace {
+
+// Two starts of the same user: the second finds the lock taken and asks the first to come forward, as
+// often as it is started again.
+TEST(SingleInstanceTest, ALaterStartAsksTheRunningOneToComeForward) {
+    int argc = 1;
+    char name[] = "test_app_core";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QString lock = QDir(runtime.path()).filePath("keyvora.lock");
+
+    SingleInstance running(lock);
+    ASSERT_TRUE(running.acquire());
+    int requests = 0;
+    running.watchForRequests([&requests] { ++requests; });
+
+    for (int start = 1; start <= 2; ++start) {
+        SingleInstance later(lock);
+        EXPECT_FALSE(later.acquire());
+        later.askRunningToComeForward();
+        QDeadlineTimer patience(5000);
+        while (requests < start && !patience.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(requests, start) << "start " << start;
+    }
 }
 
 }  // namespace
