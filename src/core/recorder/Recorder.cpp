@@ -17,13 +17,6 @@ namespace {
 // Key sounded for an instant when a recording is loaded.
 constexpr int kLoadKey = 20;
 
-// A time text that stands for the start of the recording: empty, or a value of 0.
-bool isZeroTime(const std::string& time) {
-    if (time.empty()) return true;
-    const NumberReading reading = readNumber(time);
-    return reading && reading.value == 0;
-}
-
 // True when a note's end time does not lie after its start time: the end is empty, not a number, or
 // not later than the start (an empty start counts as 0).
 bool endsWithItsStart(const std::string& start, const std::string& end) {
@@ -195,7 +188,7 @@ bool Recorder::isDue(const std::string& time) const {
     // Texts are compared, not numbers: a time off the clock's steps is never due, nor anything after it.
     // The clock never shows 0 while it runs, so a time of 0 (which the sort empties) is due at the first
     // tick.
-    return time == recording_.RecordClock || (recording_.RecordClock == firstTickText() && isZeroTime(time));
+    return time == recording_.RecordClock || (recording_.RecordClock == firstTickText() && isStartTime(time));
 }
 
 template <typename Act>
