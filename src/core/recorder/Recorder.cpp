@@ -261,26 +261,36 @@ void Recorder::mnuRecordingSave_Click() {
         ui_.showBox(BoxIcon::Information, kNothingToSave, kSaveWhat);
         return;
     }
-    ui_.setRecordToggle(false);
-    StopRecording();
-    StopPlayback();
-    ui_.setPlayToggle(false);
-    StopPlayback();
+    stopForFile();
     const QString name = ui_.chooseFile(FileDialogKind::Save, kSaveTitle);
     if (name.isEmpty()) return;
     saveFile(withKyvExtension(name));
 }
 
+void Recorder::stopForFile() {
+    ui_.setRecordToggle(false);
+    StopRecording();
+    StopPlayback();
+    ui_.setPlayToggle(false);
+    StopPlayback();
+}
+
 bool Recorder::saveFile(const QString& path) {
-    if (const std::optional<QString> reason = replaceFile(path, writeKyv(sheets_.notes()), disk_)) {
-        ui_.showBox(BoxIcon::Error,
-                    QString("Error! Unable to save file %1\n\n%2")
-                        .arg(QDir::toNativeSeparators(path), *reason)
-                        .toStdString(),
-                    kErrorTitle);
+    return writeFileOrSay(ui_, disk_, path, writeKyv(sheets_.notes()), "Error! Unable to save file",
+                          kFileSaved);
+}
+
+bool writeFileOrSay(RecorderUi& ui, const DiskWrites& disk, const QString& path, std::string_view bytes,
+                    const char* failure, const char* success) {
+    if (const std::optional<QString> reason = replaceFile(path, bytes, disk)) {
+        ui.showBox(BoxIcon::Error,
+                   QString("%1 %2\n\n%3")
+                       .arg(QString::fromUtf8(failure), QDir::toNativeSeparators(path), *reason)
+                       .toStdString(),
+                   kErrorTitle);
         return false;
     }
-    ui_.setStatus(kFileSaved);
+    ui.setStatus(success);
     return true;
 }
 
