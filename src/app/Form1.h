@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/MainMenu.h"
 #include "core/midi/modAPIMidi.h"
@@ -19,6 +20,7 @@
 #include "core/performance/RecordingHooks.h"
 #include "core/state/SharedState.h"
 #include "core/system/WebLinks.h"
+#include "core/voices/ChosenVoice.h"
 #include "ui/performance/KeyboardMode.h"
 #include "ui/recorder/RecorderPanel.h"
 
@@ -177,6 +179,8 @@ class Form1 : public QMainWindow, private ResetWindow, private DeviceMenuWindow,
     void checkChannel(int channel, bool checked) override;
     void checkBase(int note, bool checked) override;
     bool vlSelected() const override;
+    /// The voice the browser sent last: its list, and the bank LSB and program of the list's selected row.
+    std::optional<ChosenVoice> chosenVoice() const;
     void showMessageBox(const std::string& text) override;
     /// Creates the voice browser, the channel and base-note menus' handling, Reset Options and the
     /// preset tune, and connects them to their controls and menu items.

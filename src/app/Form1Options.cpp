@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 #include "app/Form1.h"
 #include "core/options/ChannelSelection.h"
@@ -46,6 +47,12 @@ void Form1::checkChannel(int channel, bool checked) { Chn(channel)->setChecked(c
 void Form1::checkBase(int note, bool checked) { Base(note)->setChecked(checked); }
 
 bool Form1::vlSelected() const { return voiceBrowser_->selectedList() == kVlList; }
+
+std::optional<ChosenVoice> Form1::chosenVoice() const {
+    const QTreeWidgetItem* row = voices_->ListView1()->currentItem();
+    if (row == nullptr) return std::nullopt;
+    return ChosenVoice{voiceBrowser_->selectedList(), row->text(1).toInt(), row->text(2).toInt()};
+}
 
 void Form1::showMessageBox(const std::string& text) { services_.messageBox(text); }
 
