@@ -161,11 +161,11 @@ std::vector<std::int64_t> dueTicks(const Sheet& sheet) {
 }
 
 // Plays the take with the recorder's own playback into the port, one tick after another, passing over the
-// ticks at which no row is due. The note of a tick goes to `start` plus 10 ms a tick.
+// ticks at which no row is due. What a tick sends goes into the file at `start` plus 10 ms per tick.
 void playTake(const RecorderSheets& sheets, modAPIMidi& midi, PlayState& play, TrackPort& port,
               std::uint32_t start) {
-    RecorderSheets take =
-        sheets;  // playback walks the sheets' current rows: the window's stay where they are
+    // Playback walks the sheets' current rows: it walks copies, so the window's rows stay where they are.
+    RecorderSheets take = sheets;
     take.RecSheetStart.setChangeHandler({});
     take.RecSheetEnd.setChangeHandler({});
     KeysDown keys;
