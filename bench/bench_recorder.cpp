@@ -1,12 +1,13 @@
 // The recorder's costs: loading and sorting a recording file of 10,000 to 40,000 notes through the
-// window's own load, the same for the largest files the load accepts, and the real rate of the
-// recorder's clock over a minute of idle recording.
+// window's own load, the same for the largest files the load accepts, the export of a 100,000-note take
+// as a MIDI file, and the real rate of the recorder's clock over a minute of idle recording.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <random>
@@ -15,6 +16,7 @@
 #include "app/Form1.h"
 #include "core/recorder/KyvFile.h"
 #include "core/recorder/NumberText.h"
+#include "core/recorder/RecordClock.h"
 #include "ui/recorder/RecorderPanel.h"
 
 namespace keyvora {
@@ -122,6 +124,39 @@ BENCHMARK(BM_LoadAndSortLargestFile)
     ->Arg(kShortestTimes)
     ->Arg(kEmptyTimes)
     ->Unit(benchmark::kMillisecond);
+
+// F7's export of a 100,000-note take through the window's own export, the file written and on the disk:
+// it must stay under half a second. The take is some 80 minutes of playing, a note every 50 ms on average
+// of 10 ms to 3 s, on keys all over the keyboard; the second run plays it as four-note chords
+// ("l=Dom7th"), four times the messages.
+void BM_ExportMidiFile(benchmark::State& state) {
+    Window window;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> gap(0, 10);
+    std::uniform_int_distribution<int> length(1, 300);
+    std::uniform_int_distribution<int> key(0, 72);
+    std::vector<RecordedNote> take;
+    std::int64_t tick = 0;
+    for (std::int64_t n = 0; n < state.range(0); ++n) {
+        tick += gap(random);
+        take.push_back(
+            {clockTextAfter(tick), clockTextAfter(tick + length(random)), std::to_string(key(random))});
+    }
+    window.form->recorder().sheets().assign(take);
+    window.form->recorder().recorder().StopRecording();  // sorted, as F7 leaves the sheets before it writes
+    window.form->state().ChordType = static_cast<std::int16_t>(state.range(1) != 0 ? 10 : -1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("take.mid");
+    for (auto _ : state) {
+        if (!window.form->recorder().midiExport().exportFile(path)) {
+            state.SkipWithError("the file was not written");
+            break;
+        }
+    }
+    state.counters["notes"] = static_cast<double>(take.size());
+    state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+BENCHMARK(BM_ExportMidiFile)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmark::kMillisecond);
 
 // Idle recording for a minute: how many times the 10 ms timer ticked, read off the recorder's clock.
 void BM_RecordClockRate(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/MainMenu.h"
 #include "core/midi/modAPIMidi.h"
@@ -20,6 +21,7 @@
 #include "core/performance/RecordingHooks.h"
 #include "core/state/SharedState.h"
 #include "core/system/WebLinks.h"
+#include "core/voices/ChosenVoice.h"
 #include "ui/performance/KeyboardMode.h"
 #include "ui/recorder/RecorderPanel.h"
 
@@ -183,6 +185,8 @@ class Form1 : public QMainWindow,
     void checkChannel(int channel, bool checked) override;
     void checkBase(int note, bool checked) override;
     bool vlSelected() const override;
+    /// The voice the browser sent last: its list, and the bank LSB and program of the list's selected row.
+    std::optional<ChosenVoice> chosenVoice() const;
     void showMessageBox(const std::string& text) override;
     // ChordListSwitch: the voice browser's hold on the chord list.
     void selectSingleNote() override;

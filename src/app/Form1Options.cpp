@@ -47,6 +47,13 @@ void Form1::checkBase(int note, bool checked) { Base(note)->setChecked(checked);
 
 bool Form1::vlSelected() const { return voiceBrowser_->vlChosen(); }
 
+std::optional<ChosenVoice> Form1::chosenVoice() const {
+    const int row = voiceBrowser_->selectedRow();
+    if (row < 0 || row >= voiceBrowser_->rows().size()) return std::nullopt;
+    const VoiceRow& voice = voiceBrowser_->rows()[row];
+    return ChosenVoice{static_cast<int>(optionIndex(voiceBrowser_->chosenList())), voice.bank, voice.program};
+}
+
 void Form1::showMessageBox(const std::string& text) { services_.messageBox(text); }
 
 void Form1::selectSingleNote() { chord_->setCurrentRow(0); }

@@ -45,6 +45,10 @@ void Form1::connectPerformance() {
     recording.mnuRecordingPlay = menu_.mnuRecordingPlay;
     recording.mnuRecordingSave = menu_.mnuRecordingSave;
     recording.mnuRecordingLoad = menu_.mnuRecordingLoad;
+    recording.mnuRecordingExportMidi = menu_.mnuRecordingExportMidi;
+    recording.sound = soundModel_.get();
+    recording.output = &state_;
+    recording.voice = [this] { return chosenVoice(); };
     recording.keyboardMode = keyboardMode_.get();
     recorder_->connectRecorder(recording);
 }

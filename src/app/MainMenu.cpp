@@ -66,6 +66,8 @@ MainMenu buildMainMenu(QMenuBar* bar) {
     m.dash3 = addSeparator(m.mnuRecording, "dash3");
     m.mnuRecordingSave = addItem(m.mnuRecording, "mnuRecordingSave", "&Save Recording...", Qt::Key_F2);
     m.mnuRecordingLoad = addItem(m.mnuRecording, "mnuRecordingLoad", "&Load Recording...", Qt::Key_F3);
+    m.mnuRecordingExportMidi =
+        addItem(m.mnuRecording, "mnuRecordingExportMidi", "&Export as MIDI File...", Qt::Key_F7);
     m.anotherdash = addSeparator(m.mnuRecording, "anotherdash");
     m.mnuPlaykeyboard =
         addItem(m.mnuRecording, "mnuPlaykeyboard", "&Play using computer keyboard", Qt::Key_F4);

@@ -24,6 +24,7 @@ struct MainMenu {
     QAction* dash3 = nullptr;
     QAction* mnuRecordingSave = nullptr;
     QAction* mnuRecordingLoad = nullptr;
+    QAction* mnuRecordingExportMidi = nullptr;
     QAction* anotherdash = nullptr;
     QAction* mnuPlaykeyboard = nullptr;
     QAction* dashhhh = nullptr;

@@ -123,6 +123,7 @@ TEST_F(ClosedDialogTest, TheKeyboardComesBackAfterEveryBoxAndDialog) {
     const std::vector<std::pair<const char*, std::function<void()>>> openers = {
         {"\"Nothing to save!\"", [] { typeKey(Qt::Key_F2); }},
         {"the load dialog, cancelled", [] { typeKey(Qt::Key_F3); }},
+        {"\"Nothing to export!\"", [] { typeKey(Qt::Key_F7); }},
         {"the About box", [this] { form->menu().About->trigger(); }},
         {"a message box of the window", [this] { form->showMessage("A message."); }},
     };

@@ -70,8 +70,9 @@ std::vector<Menu> expectedMenus() {
           command("mnuRecordingBegin", "&Begin Recording", "F5"),
           command("mnuRecordingPlay", "&Play Recording", "F6"), separator("dash3"),
           command("mnuRecordingSave", "&Save Recording...", "F2"),
-          command("mnuRecordingLoad", "&Load Recording...", "F3"), separator("anotherdash"), playKeyboard,
-          separator("dashhhh"), command("mnuExit", "E&xit")}},
+          command("mnuRecordingLoad", "&Load Recording...", "F3"),
+          command("mnuRecordingExportMidi", "&Export as MIDI File...", "F7"), separator("anotherdash"),
+          playKeyboard, separator("dashhhh"), command("mnuExit", "E&xit")}},
         {"MIDI_Device", "MIDI Device", devices},
         {"Base_Note",
          "Base Note",
@@ -167,8 +168,10 @@ TEST_P(FunctionKeyTest, EachFunctionKeyTriggersItsItemWhateverHasTheFocus) {
 
     const MainMenu& m = form->menu();
     const std::vector<std::pair<Qt::Key, QAction*>> keys{
-        {Qt::Key_F1, m.mnuNewRecording}, {Qt::Key_F2, m.mnuRecordingSave},  {Qt::Key_F3, m.mnuRecordingLoad},
-        {Qt::Key_F4, m.mnuPlaykeyboard}, {Qt::Key_F5, m.mnuRecordingBegin}, {Qt::Key_F6, m.mnuRecordingPlay},
+        {Qt::Key_F1, m.mnuNewRecording},        {Qt::Key_F2, m.mnuRecordingSave},
+        {Qt::Key_F3, m.mnuRecordingLoad},       {Qt::Key_F4, m.mnuPlaykeyboard},
+        {Qt::Key_F5, m.mnuRecordingBegin},      {Qt::Key_F6, m.mnuRecordingPlay},
+        {Qt::Key_F7, m.mnuRecordingExportMidi},
     };
     for (const auto& [key, item] : keys) {
         QSignalSpy spy(item, &QAction::triggered);

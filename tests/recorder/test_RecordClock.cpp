@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "core/recorder/NumberText.h"
 #include "core/recorder/RecordClock.h"
@@ -73,6 +75,40 @@ TEST(RecordClock, EachTickUpToTheStopGivesTheExactHundredths) {
     for (long t = kStop - 200'000; t < kStop; ++t) {
         if (!check(t)) return;
     }
+}
+
+// The text after n ticks is what n ticks of the clock show: every tick of the first 2000 seconds and of
+// the last 2000, and every 37th tick in between; then the stop.
+TEST(RecordClock, TheTextAfterNTicksIsTheClocksTextThen) {
+    constexpr long kStop = 10'000'000;
+    const auto check = [](long ticks) {
+        if (clockTextAfter(ticks) == hundredthsText(ticks)) return true;
+        ADD_FAILURE() << ticks << " ticks: " << clockTextAfter(ticks);
+        return false;
+    };
+    for (long t = 0; t < 200'000; ++t) {
+        if (!check(t)) return;
+    }
+    for (long t = 200'000; t < kStop - 200'000; t += 37) {
+        if (!check(t)) return;
+    }
+    for (long t = kStop - 200'000; t <= kStop; ++t) {
+        if (!check(t)) return;
+    }
+    EXPECT_EQ(clockTextAfter(kStop + 1), "100000");
+    EXPECT_EQ(clockTextAfter(-1), "0");
+}
+
+// A row is due at the tick whose clock text is its text character for character; a start time (empty or
+// 0) at the first tick, since the clock never shows 0 while it runs.
+TEST(RecordClock, ARowIsDueAtTheTickWhoseClockShowsItsText) {
+    const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+        {"0.5", 50},   {"0.01", 1},       {"1", 100},    {"1.1", 110},
+        {"3.27", 327}, {"", 1},           {"0", 1},      {"100000", 10'000'000},
+        {"1.10", {}},  {"0.005", {}},     {"1e2", {}},   {"-1", {}},
+        {"abc", {}},   {"100000.01", {}}, {"1E+20", {}}, {" 0.5", {}},
+    };
+    for (const auto& [time, tick] : cases) EXPECT_EQ(dueTick(time), tick) << '"' << time << '"';
 }
 
 TEST(NumberText, ReadsDecimalNumbersAndNothingElse) {

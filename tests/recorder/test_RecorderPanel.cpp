@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 
 #include "app/MainWindowFixture.h"
 #include "ui/recorder/RecorderPanel.h"
@@ -34,6 +35,44 @@ class RecorderPanelTest : public MainWindowTest {
         form->keyboardPlay().KeyDown(Qt::Key_T, false, true);
         tick(ticks);
         form->keyboardPlay().KeyUp(Qt::Key_T, false, false, /*toggleDown=*/true);
+    }
+    /// The window shown and active, so that its function keys act.
+    void showActive() {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    /// With the recorder's real file dialog (its boxes noted), a take of key 24 from 0.1 to 0.2 seconds.
+    void recordForTheRealDialog() {
+        panel().setDialogs(
+            {[this](BoxIcon, const QString& text, const QString&) { recorderBoxes.push_back(text); },
+             {},
+             {}});
+        panel().cmdRecord()->click();
+        tick(10);
+        holdT(10);
+    }
+    /// What a file dialog showed.
+    struct SeenDialog {
+        QString title;
+        QStringList filters;
+        QString suffix;
+        bool saving = false;
+    };
+    /// Runs `command`, which opens the file dialog, and answers the dialog with the file `name` and its own
+    /// accept, as its Save button does.
+    SeenDialog answerFileDialog(const QString& name, const std::function<void()>& command) {
+        SeenDialog seen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->defaultSuffix(),
+                    dialog->acceptMode() == QFileDialog::AcceptSave};
+            dialog->selectFile(folder.filePath(name));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        command();
+        return seen;
     }
 };
 
@@ -105,32 +144,54 @@ TEST_F(RecorderPanelTest, ReleasingTheMouseOverARecorderToggleGivesTheKeyboardBa
 }
 
 TEST_F(RecorderPanelTest, SavingGoesThroughTheRealFileDialog) {
-    panel().setDialogs(
-        {[this](BoxIcon, const QString& text, const QString&) { recorderBoxes.push_back(text); }, {}, {}});
-    panel().cmdRecord()->click();
-    tick(10);
-    holdT(10);
-    QString title;
-    QStringList filters;
-    QString suffix;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        title = dialog->windowTitle();
-        filters = dialog->nameFilters();
-        suffix = dialog->defaultSuffix();
-        dialog->selectFile(folder.filePath("take"));
-        static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept, as its Save button does
-    });
-    form->menu().mnuRecordingSave->trigger();
-    EXPECT_EQ(title, "Save recording...");
-    EXPECT_EQ(filters, QStringList{"Keyvora Files (*.kyv)"});
-    EXPECT_EQ(suffix, "kyv");
+    recordForTheRealDialog();
+    const SeenDialog seen = answerFileDialog("take", [this] { form->menu().mnuRecordingSave->trigger(); });
+    EXPECT_EQ(seen.title, "Save recording...");
+    EXPECT_EQ(seen.filters, QStringList{"Keyvora Files (*.kyv)"});
+    EXPECT_EQ(seen.suffix, "kyv");
+    EXPECT_TRUE(seen.saving);
     QFile saved(folder.filePath("take.kyv"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "0.1,0.2,24\r\n");
     EXPECT_EQ(status(), "File saved successfuly.");
     EXPECT_TRUE(recorderBoxes.empty());
+}
+
+// F7, as the user types it: the export's own save dialog with its title, the MIDI files' filter and
+// default extension, then the file with the take after a bar of set-up; the recording files' dialog keeps
+// its filter.
+TEST_F(RecorderPanelTest, F7ExportsTheTakeThroughItsOwnSaveDialog) {
+    showActive();
+    recordForTheRealDialog();
+    const SeenDialog seen = answerFileDialog("song", [this] { QTest::keyClick(form.get(), Qt::Key_F7); });
+    EXPECT_EQ(seen.title, "Export as MIDI file...");
+    EXPECT_EQ(seen.filters, QStringList{"Standard MIDI Files (*.mid)"});
+    EXPECT_EQ(seen.suffix, "mid");
+    EXPECT_TRUE(seen.saving);
+    EXPECT_FALSE(panel().cmdRecord()->isChecked());
+    QFile exported(folder.filePath("song.mid"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray bytes = exported.readAll();
+    EXPECT_TRUE(bytes.startsWith(QByteArray("MThd\0\0\0\x06\0\0\0\x01\x01\xF4", 14)));
+    // The start-up's voice, GrandPno, as the set-up's last message at 300 ms; key 24 from 0.1 to 0.2
+    // after the bar of set-up.
+    EXPECT_TRUE(
+        bytes.endsWith(QByteArray("\x32\xC0\x00"
+                                  "\x8E\x08\x90\x24\x7F"
+                                  "\x64\x80\x24\x00"
+                                  "\x00\xFF\x2F\x00",
+                                  16)));
+    EXPECT_EQ(status(), "MIDI file exported successfully.");
+    EXPECT_TRUE(recorderBoxes.empty());
+    EXPECT_EQ(panel().CommonDialog()->nameFilters(), QStringList{"Keyvora Files (*.kyv)"});
+}
+
+TEST_F(RecorderPanelTest, F7WithoutATakeSaysThereIsNothingToExport) {
+    showActive();
+    QTest::keyClick(form.get(), Qt::Key_F7);
+    EXPECT_EQ(recorderBoxes,
+              std::vector<QString>{"Nothing to export! To export, you must first record "
+                                   "something by clicking on the 'Record' button or pressing F5."});
 }
 
 TEST_F(RecorderPanelTest, NewRecordingAsksInARealMessageBox) {

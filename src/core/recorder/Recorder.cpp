@@ -17,13 +17,6 @@ namespace {
 // Key sounded for an instant when a recording is loaded.
 constexpr int kLoadKey = 20;
 
-// A time text that stands for the start of the recording: empty, or a value of 0.
-bool isZeroTime(const std::string& time) {
-    if (time.empty()) return true;
-    const NumberReading reading = readNumber(time);
-    return reading && reading.value == 0;
-}
-
 // True when a note's end time does not lie after its start time: the end is empty, not a number, or
 // not later than the start (an empty start counts as 0).
 bool endsWithItsStart(const std::string& start, const std::string& end) {
@@ -195,7 +188,7 @@ bool Recorder::isDue(const std::string& time) const {
     // Texts are compared, not numbers: a time off the clock's steps is never due, nor anything after it.
     // The clock never shows 0 while it runs, so a time of 0 (which the sort empties) is due at the first
     // tick.
-    return time == recording_.RecordClock || (recording_.RecordClock == firstTickText() && isZeroTime(time));
+    return time == recording_.RecordClock || (recording_.RecordClock == firstTickText() && isStartTime(time));
 }
 
 template <typename Act>
@@ -268,26 +261,36 @@ void Recorder::mnuRecordingSave_Click() {
         ui_.showBox(BoxIcon::Information, kNothingToSave, kSaveWhat);
         return;
     }
-    ui_.setRecordToggle(false);
-    StopRecording();
-    StopPlayback();
-    ui_.setPlayToggle(false);
-    StopPlayback();
+    stopForFile();
     const QString name = ui_.chooseFile(FileDialogKind::Save, kSaveTitle);
     if (name.isEmpty()) return;
     saveFile(withKyvExtension(name));
 }
 
+void Recorder::stopForFile() {
+    ui_.setRecordToggle(false);
+    StopRecording();
+    StopPlayback();
+    ui_.setPlayToggle(false);
+    StopPlayback();
+}
+
 bool Recorder::saveFile(const QString& path) {
-    if (const std::optional<QString> reason = replaceFile(path, writeKyv(sheets_.notes()), disk_)) {
-        ui_.showBox(BoxIcon::Error,
-                    QString("Error! Unable to save file %1\n\n%2")
-                        .arg(QDir::toNativeSeparators(path), *reason)
-                        .toStdString(),
-                    kErrorTitle);
+    return writeFileOrSay(ui_, disk_, path, writeKyv(sheets_.notes()), "Error! Unable to save file",
+                          kFileSaved);
+}
+
+bool writeFileOrSay(RecorderUi& ui, const DiskWrites& disk, const QString& path, std::string_view bytes,
+                    const char* failure, const char* success) {
+    if (const std::optional<QString> reason = replaceFile(path, bytes, disk)) {
+        ui.showBox(BoxIcon::Error,
+                   QString("%1 %2\n\n%3")
+                       .arg(QString::fromUtf8(failure), QDir::toNativeSeparators(path), *reason)
+                       .toStdString(),
+                   kErrorTitle);
         return false;
     }
-    ui_.setStatus(kFileSaved);
+    ui.setStatus(success);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/performance/KeyDisplay.h"
@@ -42,8 +43,8 @@ inline constexpr const char* kUnableToOpen = "Unable to open file";
 
 /// Icons of the recorder's message boxes.
 enum class BoxIcon { Information, Error };
-/// The two uses of the file dialog.
-enum class FileDialogKind { Save, Open };
+/// The uses of the file dialog: saving and loading recording files, exporting a take as a MIDI file.
+enum class FileDialogKind { Save, Open, ExportMidi };
 
 /// What the recorder needs of its window. Setting a toggle here never runs the toggle's action.
 class RecorderUi {
@@ -66,6 +67,11 @@ class RecorderUi {
     /// The file dialog with the recording files' filter; an empty name when cancelled.
     virtual QString chooseFile(FileDialogKind kind, const QString& title) = 0;
 };
+
+/// Writes `bytes` as the file at `path` (replaced as a whole, or left as it was when writing fails), then
+/// shows `success` in the status line; false after an error box "<failure> <file>" with the reason.
+bool writeFileOrSay(RecorderUi& ui, const DiskWrites& disk, const QString& path, std::string_view bytes,
+                    const char* failure, const char* success);
 
 /// Runs recording, playback and the recording file over the shared state, the note engine and the
 /// recorder's sheets.
@@ -95,6 +101,9 @@ class Recorder {
     void StopRecording();
     /// Ends playback and stops every key shown down.
     void StopPlayback();
+    /// Stops a recording and playback as a save does before it writes: both toggles off, the sheets
+    /// sorted with their first rows current, the status line showing the recording's length.
+    void stopForFile();
 
     /// One tick of tmrRecordnPlay: the clock and the recording status, then playback's starts and ends.
     void tmrRecordnPlay_Timer();

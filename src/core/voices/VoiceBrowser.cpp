@@ -8,6 +8,7 @@
 #include "core/performance/ChordListSwitch.h"
 #include "core/sound/SoundModel.h"
 #include "core/system/FocusHandBack.h"
+#include "core/voices/ChosenVoice.h"
 
 namespace keyvora {
 
@@ -19,23 +20,13 @@ struct ListFile {
 };
 
 constexpr std::array<ListFile, kVoiceLists.size()> kListFiles{{
-    {"INS.TXT", 0},
-    {"SFX.TXT", 64},
-    {"DRUM.TXT", 127},
-    {"VL.TXT", 81},
+    {"INS.TXT", kVoiceListBankMsb[0]},
+    {"SFX.TXT", kVoiceListBankMsb[1]},
+    {"DRUM.TXT", kVoiceListBankMsb[2]},
+    {"VL.TXT", kVoiceListBankMsb[3]},
 }};
 
 constexpr const ListFile& listFile(VoiceListIndex list) { return kListFiles[optionIndex(list)]; }
-
-// XG parameter changes that set up the VL plug-in's part: address mid 00, address low and data.
-constexpr std::array<std::array<std::uint8_t, 2>, 6> kVlSetup{{
-    {0x03, 0x15},
-    {0x05, 0x16},
-    {0x07, 0x17},
-    {0x09, 0x18},
-    {0x0B, 0x19},
-    {0x0D, 0x1A},
-}};
 
 }  // namespace
 
@@ -70,7 +61,7 @@ void VoiceBrowser::VoiceOption_Click(VoiceListIndex list) {
     sendSelectedVoice();
 
     if (list == VoiceListIndex::Vl) {
-        for (const auto& [low, data] : kVlSetup) {
+        for (const auto& [low, data] : kVlPartSetup) {
             ByteString message = midi_.sysExHeader();
             message.insert(message.end(), {0x09, 0x00, low, data, 0xF7});
             midi_.SendSysEx(message);

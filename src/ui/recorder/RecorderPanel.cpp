@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "core/recorder/KyvFile.h"
+#include "core/recorder/MidiFile.h"
 #include "core/recorder/RecordClock.h"
 #include "ui/controls/Controls.h"
 #include "ui/performance/KeyboardMode.h"
@@ -71,6 +72,11 @@ void RecorderPanel::connectRecorder(const Wiring& wiring) {
     connect(wiring.mnuRecordingPlay, &QAction::triggered, this, [r] { r->mnuRecordingPlay_Click(); });
     connect(wiring.mnuRecordingSave, &QAction::triggered, this, [r] { r->mnuRecordingSave_Click(); });
     connect(wiring.mnuRecordingLoad, &QAction::triggered, this, [r] { r->mnuRecordingLoad_Click(); });
+    midiExport_ = std::make_unique<MidiExport>(*r, sheets_, *wiring.play, *wiring.sound, *wiring.output,
+                                               wiring.voice, ui);
+    MidiExport* e = midiExport_.get();
+    connect(wiring.mnuRecordingExportMidi, &QAction::triggered, this,
+            [e] { e->mnuRecordingExportMidi_Click(); });
     cmdRecord_->installEventFilter(this);
     cmdPlay_->installEventFilter(this);
 }
@@ -157,10 +163,20 @@ QFileDialog* RecorderPanel::CommonDialog() {
     return commonDialog_;
 }
 
+QFileDialog* RecorderPanel::ExportDialog() {
+    if (exportDialog_ == nullptr) {
+        exportDialog_ = new QFileDialog(client_->window());
+        exportDialog_->setObjectName("ExportDialog");
+        exportDialog_->setNameFilter(kMidiFileFilter);
+        exportDialog_->setDefaultSuffix(kMidiFileExtension);
+    }
+    return exportDialog_;
+}
+
 QString RecorderPanel::chooseInDialog(FileDialogKind kind, const QString& title) {
-    QFileDialog* dialog = CommonDialog();
+    QFileDialog* dialog = kind == FileDialogKind::ExportMidi ? ExportDialog() : CommonDialog();
     dialog->setWindowTitle(title);
-    const bool save = kind == FileDialogKind::Save;
+    const bool save = kind != FileDialogKind::Open;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};

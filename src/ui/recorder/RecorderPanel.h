@@ -1,14 +1,16 @@
 #pragma once
 // The recorder on the main window: the Record and Play toggles, the two recording sheets, the timer
-// tmrRecordnPlay, the File menu's recording commands, and the boxes and file dialog they show.
+// tmrRecordnPlay, the File menu's recording commands, and the boxes and file dialogs they show.
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
+#include "core/recorder/MidiExport.h"
 #include "core/recorder/Recorder.h"
 #include "core/recorder/RecorderSheets.h"
+#include "core/voices/ChosenVoice.h"
 
 class QAction;
 class QFileDialog;
@@ -22,6 +24,7 @@ namespace keyvora {
 
 class KeyboardMode;
 class SheetModel;
+class SoundModel;
 
 /// The recorder's message boxes and file dialog, replaceable for tests.
 struct RecorderDialogs {
@@ -29,7 +32,7 @@ struct RecorderDialogs {
     std::function<void(BoxIcon icon, const QString& text, const QString& title)> box;
     /// A box with Yes and No; true for Yes.
     std::function<bool(const QString& text, const QString& title)> askYesNo;
-    /// The file dialog; an empty name when cancelled.
+    /// The file dialog of a save, a load or an export; an empty name when cancelled.
     std::function<QString(FileDialogKind kind, const QString& title)> chooseFile;
 };
 
@@ -55,6 +58,12 @@ class RecorderPanel : public QObject, private RecorderUi {
         QAction* mnuRecordingPlay = nullptr;
         QAction* mnuRecordingSave = nullptr;
         QAction* mnuRecordingLoad = nullptr;
+        QAction* mnuRecordingExportMidi = nullptr;
+        /// What an export plays the take with beside the play state: the sound panel, the output's XG
+        /// header and the voice the browser sent last.
+        const SoundModel* sound = nullptr;
+        const OutputState* output = nullptr;
+        VoiceReading voice;
         /// Computer-keyboard play, which takes the keyboard back when it is on.
         KeyboardMode* keyboardMode = nullptr;
     };
@@ -70,13 +79,17 @@ class RecorderPanel : public QObject, private RecorderUi {
     QTreeView* RecSheetStart() const { return recSheetStart_; }
     QTreeView* RecSheetEnd() const { return recSheetEnd_; }
     QTimer* tmrRecordnPlay() const { return tmrRecordnPlay_; }
-    /// The window's single file dialog, made at its first use.
+    /// The window's single file dialog of the recording files, made at its first use.
     QFileDialog* CommonDialog();
+    /// The save dialog of the MIDI file export, made at its first use.
+    QFileDialog* ExportDialog();
 
     /// The recording the note sources append to.
     RecorderSheets& sheets() { return sheets_; }
     /// Recording, playback and the file commands; valid once connected.
     Recorder& recorder() { return *recorder_; }
+    /// The MIDI file export; valid once connected.
+    MidiExport& midiExport() { return *midiExport_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,9 +121,11 @@ class RecorderPanel : public QObject, private RecorderUi {
     QTreeView* recSheetEnd_ = nullptr;
     QTimer* tmrRecordnPlay_ = nullptr;
     QFileDialog* commonDialog_ = nullptr;
+    QFileDialog* exportDialog_ = nullptr;
     Wiring wiring_;
     Dialogs dialogs_;
     std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<MidiExport> midiExport_;
 };
 
 }  // namespace keyvora
