@@ -34,9 +34,7 @@ class QStatusBar;
 namespace keyvora {
 
 class ClientArea;
-class ChannelSelection;
 class CoverPanel;
-class DeviceSelection;
 class OnScreenKeyboard;
 class PresetTunePanel;
 class RecorderPanel;

@@ -1,7 +1,6 @@
 #pragma once
 // The "MIDI Device" menu's logic: listing the outputs at start-up and opening the chosen one.
 
-#include <functional>
 #include <string>
 #include <vector>
 

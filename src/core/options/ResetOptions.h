@@ -3,8 +3,6 @@
 // the voice list that fits the channel. Runs from the Help menu, after every channel choice and after
 // every successful device open.
 
-#include <functional>
-
 #include "core/midi/Controllers.h"
 #include "core/midi/OutputState.h"
 #include "core/midi/modAPIMidi.h"

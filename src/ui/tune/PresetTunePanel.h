@@ -2,7 +2,6 @@
 // The preset tune on the main window: the "Preset Song" toggle, Timer2 and the controls the tune locks.
 
 #include <QObject>
-#include <functional>
 
 #include "core/system/FocusHandBack.h"
 #include "core/tune/PresetTune.h"
