@@ -64,6 +64,7 @@ class Form1 : public QMainWindow,
         std::function<bool()> acquireInstanceLock;  ///< false when another instance runs
         std::function<void(const QUrl&)> openUrl;   ///< empty: the user's browser
         RecorderDialogs recorderDialogs;            ///< empty members: the recorder's own boxes and dialog
+        AudioExportServices audioExport;            ///< the audio export's renderer and clock
     };
 
     explicit Form1(Services services, QWidget* parent = nullptr);

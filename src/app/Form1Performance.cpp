@@ -46,9 +46,11 @@ void Form1::connectPerformance() {
     recording.mnuRecordingSave = menu_.mnuRecordingSave;
     recording.mnuRecordingLoad = menu_.mnuRecordingLoad;
     recording.mnuRecordingExportMidi = menu_.mnuRecordingExportMidi;
+    recording.mnuRecordingExportAudio = menu_.mnuRecordingExportAudio;
     recording.sound = soundModel_.get();
     recording.output = &state_;
     recording.voice = [this] { return chosenVoice(); };
+    recording.audio = services_.audioExport;
     recording.keyboardMode = keyboardMode_.get();
     recorder_->connectRecorder(recording);
 }

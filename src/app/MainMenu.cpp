@@ -68,6 +68,8 @@ MainMenu buildMainMenu(QMenuBar* bar) {
     m.mnuRecordingLoad = addItem(m.mnuRecording, "mnuRecordingLoad", "&Load Recording...", Qt::Key_F3);
     m.mnuRecordingExportMidi =
         addItem(m.mnuRecording, "mnuRecordingExportMidi", "&Export as MIDI File...", Qt::Key_F7);
+    m.mnuRecordingExportAudio =
+        addItem(m.mnuRecording, "mnuRecordingExportAudio", "Export as &Audio File...", Qt::Key_F8);
     m.anotherdash = addSeparator(m.mnuRecording, "anotherdash");
     m.mnuPlaykeyboard =
         addItem(m.mnuRecording, "mnuPlaykeyboard", "&Play using computer keyboard", Qt::Key_F4);

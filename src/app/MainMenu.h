@@ -25,6 +25,7 @@ struct MainMenu {
     QAction* mnuRecordingSave = nullptr;
     QAction* mnuRecordingLoad = nullptr;
     QAction* mnuRecordingExportMidi = nullptr;
+    QAction* mnuRecordingExportAudio = nullptr;
     QAction* anotherdash = nullptr;
     QAction* mnuPlaykeyboard = nullptr;
     QAction* dashhhh = nullptr;

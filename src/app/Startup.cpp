@@ -27,6 +27,7 @@ void Startup::load() {
     services.port = services_.port;
     services.dataFolder = services_.dataFolder;
     services.acquireInstanceLock = services_.acquireInstanceLock;
+    services.audioExport.renderer = services_.audioRenderer;
     mainWindow_ = std::make_unique<Form1>(std::move(services));
     if (!mainWindow_->Form_Initialize()) {
         // Another Keyvora runs: end silently, before any file is written.

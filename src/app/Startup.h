@@ -7,6 +7,7 @@
 
 namespace keyvora {
 
+class AudioRenderer;
 class Form1;
 class MidiOutPort;
 class frmSplash;
@@ -19,6 +20,7 @@ class Startup {
         MidiOutPort* port = nullptr;
         QString dataFolder;
         std::function<bool()> acquireInstanceLock;  ///< false when another instance runs
+        AudioRenderer* audioRenderer = nullptr;     ///< renders and writes the audio export
     };
 
     explicit Startup(Services services);

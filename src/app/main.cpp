@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "app/Startup.h"
 #include "backends/ports/SystemPortFactory.h"
+#include "backends/synth/SynthAudioRenderer.h"
 #include "core/system/SingleInstance.h"
 #include "core/voices/modResFile.h"
 #include "ui/look/Pictures.h"
@@ -19,10 +20,12 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(keyvora::appIcon());
 
     std::unique_ptr<keyvora::MidiOutPort> port = keyvora::createSystemMidiOut();
+    keyvora::SynthAudioRenderer audioRenderer;
     keyvora::SingleInstance instance;
     // Declared after the port: the main window goes first.
     keyvora::Startup* running = nullptr;
-    keyvora::Startup startup({port.get(), keyvora::modResFile::dataFolder(), [&instance, &running] {
+    keyvora::Startup startup({port.get(), keyvora::modResFile::dataFolder(),
+                              [&instance, &running] {
                                   if (!instance.acquire()) {
                                       // Another Keyvora runs: it comes to the front, this one ends.
                                       instance.askRunningToComeForward();
@@ -36,7 +39,8 @@ int main(int argc, char* argv[]) {
                                       window->activateWindow();
                                   });
                                   return true;
-                              }});
+                              },
+                              &audioRenderer});
     running = &startup;
     startup.start();
     return QApplication::exec();

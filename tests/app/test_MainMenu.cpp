@@ -71,7 +71,8 @@ std::vector<Menu> expectedMenus() {
           command("mnuRecordingPlay", "&Play Recording", "F6"), separator("dash3"),
           command("mnuRecordingSave", "&Save Recording...", "F2"),
           command("mnuRecordingLoad", "&Load Recording...", "F3"),
-          command("mnuRecordingExportMidi", "&Export as MIDI File...", "F7"), separator("anotherdash"),
+          command("mnuRecordingExportMidi", "&Export as MIDI File...", "F7"),
+          command("mnuRecordingExportAudio", "Export as &Audio File...", "F8"), separator("anotherdash"),
           playKeyboard, separator("dashhhh"), command("mnuExit", "E&xit")}},
         {"MIDI_Device", "MIDI Device", devices},
         {"Base_Note",
@@ -171,7 +172,7 @@ TEST_P(FunctionKeyTest, EachFunctionKeyTriggersItsItemWhateverHasTheFocus) {
         {Qt::Key_F1, m.mnuNewRecording},        {Qt::Key_F2, m.mnuRecordingSave},
         {Qt::Key_F3, m.mnuRecordingLoad},       {Qt::Key_F4, m.mnuPlaykeyboard},
         {Qt::Key_F5, m.mnuRecordingBegin},      {Qt::Key_F6, m.mnuRecordingPlay},
-        {Qt::Key_F7, m.mnuRecordingExportMidi},
+        {Qt::Key_F7, m.mnuRecordingExportMidi}, {Qt::Key_F8, m.mnuRecordingExportAudio},
     };
     for (const auto& [key, item] : keys) {
         QSignalSpy spy(item, &QAction::triggered);

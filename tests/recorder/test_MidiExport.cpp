@@ -3,9 +3,6 @@
 // with its boxes, dialog and the file's atomic write.
 
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +12,7 @@
 #include <random>
 #include <system_error>
 
-#include "FakeRecorderUi.h"
+#include "TakeRig.h"
 #include "core/performance/ChordTable.h"
 #include "core/performance/RecordingHooks.h"
 #include "core/recorder/MidiExport.h"
@@ -29,7 +26,6 @@ namespace keyvora::test {
 namespace {
 
 using namespace export_text;
-using S = SoundSlider;
 
 /// One event of a track as the file's reader sees it: its time in ticks and its bytes (a system-exclusive
 /// event with its F0 in front and without its length; a meta event from FF on).
@@ -146,40 +142,8 @@ std::vector<TrackEvent> spaced(const std::vector<Bytes>& messages) {
     return out;
 }
 
-class NoFocus : public FocusHandBack {
-  public:
-    void handBackFocus() override {}
-    void focusWindow() override {}
-};
-
-class MidiExportTest : public ::testing::Test, public EngineRig {
+class MidiExportTest : public ::testing::Test, public TakeRig {
   protected:
-    MidiExportTest() {
-        state.SysExHeader = {0xF0, 0x43, 0x10, 0x4C};
-        state.ChordType = kSingleNote;
-        // The panel as Reset Options leaves it after the start-up: the sliders whose design values differ
-        // from their defaults moved, the type lists on their first entries.
-        const std::pair<SoundSlider, int> resetMoves[] = {
-            {S::VariationDry, 127}, {S::VariationReverb, 0}, {S::VariationChorus, 0}, {S::ModulationFMod, 0},
-            {S::ModulationAMod, 0}, {S::Modulation, 0},      {S::Velocity, 100},      {S::Reverb, 40},
-            {S::Chorus, 0},         {S::VariationTime, 0},
-        };
-        for (const auto& [id, value] : resetMoves) sound.setValue(id, value);
-        for (EffectList list : {EffectList::RevType, EffectList::ChoType, EffectList::VarType})
-            sound.showEntry(list, 0);
-        port.clear();
-    }
-
-    /// The take of a loaded recording file: sorted as after a load.
-    void load(const std::string& kyv) {
-        const QString path = dir.filePath("take.kyv");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kyv.data(), static_cast<qint64>(kyv.size()));
-        file.close();
-        ASSERT_TRUE(recorder.loadFile(path));
-        port.clear();
-    }
     std::string exported(const char* trackName = "take") {
         return takeMidiFile(sheets, {state, sound, voice, state.SysExHeader}, trackName);
     }
@@ -198,20 +162,7 @@ class MidiExportTest : public ::testing::Test, public EngineRig {
         const std::vector<TrackEvent> all = exportedEvents();
         return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
     }
-    static std::string readFile(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-        return file.readAll().toStdString();
-    }
-
-    NoFocus focus;
-    SoundModel sound{midi, state, focus};
-    std::optional<ChosenVoice> voice = ChosenVoice{0, 0, 0};  // Ins: GrandPno, as after the start-up
-    FakeRecorderUi ui;
-    RecorderSheets sheets;
-    Recorder recorder{state, state, engine, keys, sheets, ui, [] { return kSingleNote; }};
     MidiExport exporter{recorder, sheets, state, sound, state, [this] { return voice; }, ui};
-    QTemporaryDir dir;
 };
 
 // ---- The file ---------------------------------------------------------------------------------------
@@ -565,30 +516,6 @@ TEST_F(MidiExportTest, ACancelledExportWritesNothing) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"take.kyv"});
     EXPECT_EQ(ui.status, "Playback stopped. Recording length: 0.8 seconds.");
 }
-
-// While it lives, this thread cannot pass over a file's permissions, as a user other than root cannot
-// (root's capabilities to override them are out of its effective set).
-class FilePermissionsBind {
-  public:
-    FilePermissionsBind() {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &=
-            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        ok_ = ok_ && ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~FilePermissionsBind() { ::syscall(SYS_capset, &header_, saved_); }
-    FilePermissionsBind(const FilePermissionsBind&) = delete;
-    FilePermissionsBind& operator=(const FilePermissionsBind&) = delete;
-    bool ok() const { return ok_; }
-
-  private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool ok_ = false;
-};
 
 // A folder the user may not write to: the error box names the file and why, the old file there stays as
 // it was and no other file appears.

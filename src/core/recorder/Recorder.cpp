@@ -280,14 +280,18 @@ bool Recorder::saveFile(const QString& path) {
                           kFileSaved);
 }
 
+void sayNotWritten(RecorderUi& ui, const char* failure, const QString& path, const QString& reason) {
+    ui.showBox(BoxIcon::Error,
+               QString("%1 %2\n\n%3")
+                   .arg(QString::fromUtf8(failure), QDir::toNativeSeparators(path), reason)
+                   .toStdString(),
+               kErrorTitle);
+}
+
 bool writeFileOrSay(RecorderUi& ui, const DiskWrites& disk, const QString& path, std::string_view bytes,
                     const char* failure, const char* success) {
     if (const std::optional<QString> reason = replaceFile(path, bytes, disk)) {
-        ui.showBox(BoxIcon::Error,
-                   QString("%1 %2\n\n%3")
-                       .arg(QString::fromUtf8(failure), QDir::toNativeSeparators(path), *reason)
-                       .toStdString(),
-                   kErrorTitle);
+        sayNotWritten(ui, failure, path, *reason);
         return false;
     }
     ui.setStatus(success);

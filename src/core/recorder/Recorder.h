@@ -43,8 +43,9 @@ inline constexpr const char* kUnableToOpen = "Unable to open file";
 
 /// Icons of the recorder's message boxes.
 enum class BoxIcon { Information, Error };
-/// The uses of the file dialog: saving and loading recording files, exporting a take as a MIDI file.
-enum class FileDialogKind { Save, Open, ExportMidi };
+/// The uses of the file dialog: saving and loading recording files, exporting a take as a MIDI file or
+/// as an audio file.
+enum class FileDialogKind { Save, Open, ExportMidi, ExportAudio };
 
 /// What the recorder needs of its window. Setting a toggle here never runs the toggle's action.
 class RecorderUi {
@@ -67,6 +68,9 @@ class RecorderUi {
     /// The file dialog with the recording files' filter; an empty name when cancelled.
     virtual QString chooseFile(FileDialogKind kind, const QString& title) = 0;
 };
+
+/// The error box of a file that could not be written: "<failure> <file>", then the reason.
+void sayNotWritten(RecorderUi& ui, const char* failure, const QString& path, const QString& reason);
 
 /// Writes `bytes` as the file at `path` (replaced as a whole, or left as it was when writing fails), then
 /// shows `success` in the status line; false after an error box "<failure> <file>" with the reason.

@@ -1,5 +1,6 @@
 #include "core/recorder/TakeMidiFile.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -17,15 +18,15 @@ namespace keyvora {
 
 namespace {
 
-// An output port that writes every message it is sent into the file at the present time. The pause
-// after a message is time passing in the file, so the set-up keeps the device's own 50 ms spacing.
+// An output port that lists every message it is sent at the present time. The pause after a message is
+// time passing in the list, so the set-up keeps the device's own 50 ms spacing.
 class TrackPort : public MidiOutPort {
   public:
-    explicit TrackPort(MidiFileWriter& file) : file_(file) {}
+    explicit TrackPort(std::vector<TimedMessage>& messages) : messages_(messages) {}
 
     std::uint32_t now() const { return now_; }
-    /// The time of the last message written.
-    std::uint32_t last() const { return file_.lastTick(); }
+    /// The time of the last message listed (0 before the first).
+    std::uint32_t last() const { return messages_.empty() ? 0 : messages_.back().ms; }
     void setNow(std::uint32_t tick) { now_ = tick; }
     void pass(int milliseconds) { now_ += static_cast<std::uint32_t>(milliseconds); }
 
@@ -37,7 +38,7 @@ class TrackPort : public MidiOutPort {
     }
     MidiResult close(MidiOutHandle /*handle*/) override { return midierr::kOk; }
     MidiResult shortMessage(MidiOutHandle /*handle*/, std::uint32_t packed) override {
-        file_.add(now_, unpackShortMessage(packed));
+        add(unpackShortMessage(packed));
         return midierr::kOk;
     }
     MidiResult reset(MidiOutHandle /*handle*/) override { return midierr::kOk; }
@@ -46,7 +47,7 @@ class TrackPort : public MidiOutPort {
         return midierr::kOk;
     }
     MidiResult longMessage(MidiOutHandle /*handle*/, MidiHeader& header) override {
-        file_.add(now_, {header.data, header.bytesRecorded});
+        add(ByteString(header.data, header.data + header.bytesRecorded));
         return midierr::kOk;
     }
     MidiResult unprepareHeader(MidiOutHandle /*handle*/, MidiHeader& header) override {
@@ -55,7 +56,12 @@ class TrackPort : public MidiOutPort {
     }
 
   private:
-    MidiFileWriter& file_;
+    // Never before the message listed last.
+    void add(ByteString bytes) {
+        if (!bytes.empty()) messages_.push_back({std::max(now_, last()), std::move(bytes)});
+    }
+
+    std::vector<TimedMessage>& messages_;
     std::uint32_t now_ = 0;
 };
 
@@ -207,9 +213,9 @@ void playTake(const RecorderSheets& sheets, modAPIMidi& midi, PlayState& play, T
 
 }  // namespace
 
-std::string takeMidiFile(const RecorderSheets& sheets, const TakeSound& sound, std::string_view trackName) {
-    MidiFileWriter file(trackName);
-    TrackPort port(file);
+TakeEvents takeEvents(const RecorderSheets& sheets, const TakeSound& sound) {
+    TakeEvents out;
+    TrackPort port(out.messages);
     OutputState output;
     output.SysExHeader = sound.sysExHeader;
     port.open(output.MidiOutHandle, kMidiMapper);
@@ -220,7 +226,15 @@ std::string takeMidiFile(const RecorderSheets& sheets, const TakeSound& sound, s
     sendSetUp(midi, play, sound);
     // The take starts on the first bar line after the set-up, at the end of the first bar at the earliest.
     const std::uint32_t bars = std::max<std::uint32_t>(1, (port.now() + kTicksPerBar - 1) / kTicksPerBar);
-    playTake(sheets, midi, play, port, bars * kTicksPerBar);
+    out.takeStart = bars * kTicksPerBar;
+    playTake(sheets, midi, play, port, out.takeStart);
+    return out;
+}
+
+std::string takeMidiFile(const RecorderSheets& sheets, const TakeSound& sound, std::string_view trackName) {
+    MidiFileWriter file(trackName);
+    for (const TimedMessage& message : takeEvents(sheets, sound).messages)
+        file.add(message.ms, message.bytes);
     return file.bytes();
 }
 

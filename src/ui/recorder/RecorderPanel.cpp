@@ -16,6 +16,7 @@
 #include "core/recorder/RecordClock.h"
 #include "ui/controls/Controls.h"
 #include "ui/performance/KeyboardMode.h"
+#include "ui/recorder/ExportProgressDialog.h"
 #include "ui/recorder/SheetModel.h"
 
 namespace keyvora {
@@ -77,6 +78,12 @@ void RecorderPanel::connectRecorder(const Wiring& wiring) {
     MidiExport* e = midiExport_.get();
     connect(wiring.mnuRecordingExportMidi, &QAction::triggered, this,
             [e] { e->mnuRecordingExportMidi_Click(); });
+    exportProgress_ = std::make_unique<ExportProgressDialog>(client_->window());
+    audioExport_ = std::make_unique<AudioExport>(*r, sheets_, *wiring.play, *wiring.sound, *wiring.output,
+                                                 wiring.voice, ui, wiring.audio, *exportProgress_);
+    AudioExport* a = audioExport_.get();
+    connect(wiring.mnuRecordingExportAudio, &QAction::triggered, this,
+            [a] { a->mnuRecordingExportAudio_Click(); });
     cmdRecord_->installEventFilter(this);
     cmdPlay_->installEventFilter(this);
 }
@@ -173,8 +180,25 @@ QFileDialog* RecorderPanel::ExportDialog() {
     return exportDialog_;
 }
 
+QFileDialog* RecorderPanel::AudioExportDialog() {
+    if (audioExportDialog_ == nullptr) {
+        audioExportDialog_ = new QFileDialog(client_->window());
+        audioExportDialog_->setObjectName("AudioExportDialog");
+        audioExportDialog_->setNameFilters({kWavFileFilter, kFlacFileFilter});
+        audioExportDialog_->setDefaultSuffix(kAudioFileExtension);
+        // A name typed without an extension takes that of the filter chosen.
+        QFileDialog* dialog = audioExportDialog_;
+        connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
+            dialog->setDefaultSuffix(filter == kFlacFileFilter ? "flac" : kAudioFileExtension);
+        });
+    }
+    return audioExportDialog_;
+}
+
 QString RecorderPanel::chooseInDialog(FileDialogKind kind, const QString& title) {
-    QFileDialog* dialog = kind == FileDialogKind::ExportMidi ? ExportDialog() : CommonDialog();
+    QFileDialog* dialog = kind == FileDialogKind::ExportMidi    ? ExportDialog()
+                          : kind == FileDialogKind::ExportAudio ? AudioExportDialog()
+                                                                : CommonDialog();
     dialog->setWindowTitle(title);
     const bool save = kind != FileDialogKind::Open;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/recorder/AudioExport.h"
 #include "core/recorder/MidiExport.h"
 #include "core/recorder/Recorder.h"
 #include "core/recorder/RecorderSheets.h"
@@ -22,6 +23,7 @@ class QWidget;
 
 namespace keyvora {
 
+class ExportProgressDialog;
 class KeyboardMode;
 class SheetModel;
 class SoundModel;
@@ -59,11 +61,14 @@ class RecorderPanel : public QObject, private RecorderUi {
         QAction* mnuRecordingSave = nullptr;
         QAction* mnuRecordingLoad = nullptr;
         QAction* mnuRecordingExportMidi = nullptr;
+        QAction* mnuRecordingExportAudio = nullptr;
         /// What an export plays the take with beside the play state: the sound panel, the output's XG
         /// header and the voice the browser sent last.
         const SoundModel* sound = nullptr;
         const OutputState* output = nullptr;
         VoiceReading voice;
+        /// The built-in synthesizer offline and the file writer of the audio export, and its clock.
+        AudioExportServices audio;
         /// Computer-keyboard play, which takes the keyboard back when it is on.
         KeyboardMode* keyboardMode = nullptr;
     };
@@ -83,6 +88,8 @@ class RecorderPanel : public QObject, private RecorderUi {
     QFileDialog* CommonDialog();
     /// The save dialog of the MIDI file export, made at its first use.
     QFileDialog* ExportDialog();
+    /// The save dialog of the audio file export, made at its first use.
+    QFileDialog* AudioExportDialog();
 
     /// The recording the note sources append to.
     RecorderSheets& sheets() { return sheets_; }
@@ -90,6 +97,10 @@ class RecorderPanel : public QObject, private RecorderUi {
     Recorder& recorder() { return *recorder_; }
     /// The MIDI file export; valid once connected.
     MidiExport& midiExport() { return *midiExport_; }
+    /// The audio file export; valid once connected.
+    AudioExport& audioExport() { return *audioExport_; }
+    /// The audio export's progress dialog.
+    ExportProgressDialog& exportProgress() { return *exportProgress_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,10 +133,13 @@ class RecorderPanel : public QObject, private RecorderUi {
     QTimer* tmrRecordnPlay_ = nullptr;
     QFileDialog* commonDialog_ = nullptr;
     QFileDialog* exportDialog_ = nullptr;
+    QFileDialog* audioExportDialog_ = nullptr;
     Wiring wiring_;
     Dialogs dialogs_;
     std::unique_ptr<Recorder> recorder_;
     std::unique_ptr<MidiExport> midiExport_;
+    std::unique_ptr<ExportProgressDialog> exportProgress_;
+    std::unique_ptr<AudioExport> audioExport_;
 };
 
 }  // namespace keyvora
