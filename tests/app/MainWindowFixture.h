@@ -16,7 +16,9 @@ namespace keyvora::testing {
 
 class MainWindowTest : public ::testing::Test {
   protected:
-    MainWindowTest() : form(makeForm()) {
+    /// `audioExport`: the audio export's renderer and clock (none: F8 says it cannot render).
+    explicit MainWindowTest(AudioExportServices audioExport = {})
+        : audioExport_(std::move(audioExport)), form(makeForm()) {
         form->Form_Initialize();  // the voice lists, which the load's Reset Options reads
         form->Form_Load();
     }
@@ -38,9 +40,14 @@ class MainWindowTest : public ::testing::Test {
             return false;
         };
         services.recorderDialogs.chooseFile = [](FileDialogKind, const QString&) { return QString(); };
+        services.audioExport = audioExport_;
         return std::make_unique<Form1>(std::move(services));
     }
 
+  private:
+    AudioExportServices audioExport_;
+
+  protected:
     test::RecordingPort port;
     QTemporaryDir folder;
     std::vector<std::string> boxes;

@@ -124,6 +124,7 @@ TEST_F(ClosedDialogTest, TheKeyboardComesBackAfterEveryBoxAndDialog) {
         {"\"Nothing to save!\"", [] { typeKey(Qt::Key_F2); }},
         {"the load dialog, cancelled", [] { typeKey(Qt::Key_F3); }},
         {"\"Nothing to export!\"", [] { typeKey(Qt::Key_F7); }},
+        {"\"Nothing to export!\" of the audio export", [] { typeKey(Qt::Key_F8); }},
         {"the About box", [this] { form->menu().About->trigger(); }},
         {"a message box of the window", [this] { form->showMessage("A message."); }},
     };

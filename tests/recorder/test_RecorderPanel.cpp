@@ -7,9 +7,12 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -17,7 +20,9 @@
 #include <QTreeView>
 #include <functional>
 
+#include "FakeAudioRenderer.h"
 #include "app/MainWindowFixture.h"
+#include "ui/recorder/ExportProgressDialog.h"
 #include "ui/recorder/RecorderPanel.h"
 
 namespace keyvora::testing {
@@ -25,6 +30,10 @@ namespace {
 
 class RecorderPanelTest : public MainWindowTest {
   protected:
+    // The audio export renders on a synthesizer of the test's own, timed by a clock that moves only when
+    // read.
+    RecorderPanelTest() : MainWindowTest({&audio, exportClock.clock()}) {}
+
     RecorderPanel& panel() { return form->recorder(); }
     QString status() const { return form->StatusBar1()->currentMessage(); }
     void tick(int times) {
@@ -41,6 +50,9 @@ class RecorderPanelTest : public MainWindowTest {
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // After a dialog, the window takes the keyboard back a moment later.
+        for (int i = 0; i < 200 && QApplication::activeWindow() != form.get(); ++i) QTest::qWait(5);
+        ASSERT_EQ(QApplication::activeWindow(), form.get());
     }
     /// With the recorder's real file dialog (its boxes noted), a take of key 24 from 0.1 to 0.2 seconds.
     void recordForTheRealDialog() {
@@ -60,20 +72,25 @@ class RecorderPanelTest : public MainWindowTest {
         bool saving = false;
     };
     /// Runs `command`, which opens the file dialog, and answers the dialog with the file `name` and its own
-    /// accept, as its Save button does.
-    SeenDialog answerFileDialog(const QString& name, const std::function<void()>& command) {
+    /// accept, as its Save button does; `before` acts on the dialog first.
+    SeenDialog answerFileDialog(const QString& name, const std::function<void()>& command,
+                                const std::function<void(QFileDialog*)>& before = {}) {
         SeenDialog seen;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->defaultSuffix(),
                     dialog->acceptMode() == QFileDialog::AcceptSave};
+            if (before) before(dialog);
             dialog->selectFile(folder.filePath(name));
             static_cast<QDialog*>(dialog)->accept();
         });
         command();
         return seen;
     }
+
+    test::FakeAudioRenderer audio;
+    test::SteppingClock exportClock;
 };
 
 TEST_F(RecorderPanelTest, F5StartsAndStopsARecordingOnThePreciseTenMillisecondTimer) {
@@ -192,6 +209,85 @@ TEST_F(RecorderPanelTest, F7WithoutATakeSaysThereIsNothingToExport) {
     EXPECT_EQ(recorderBoxes,
               std::vector<QString>{"Nothing to export! To export, you must first record "
                                    "something by clicking on the 'Record' button or pressing F5."});
+}
+
+// F8, as the user types it: the audio export's own save dialog with its title, the WAV and FLAC filters
+// and the default extension of the filter chosen.
+TEST_F(RecorderPanelTest, F8ExportsTheTakeThroughItsOwnSaveDialog) {
+    showActive();
+    recordForTheRealDialog();
+    SeenDialog seen = answerFileDialog("first", [this] { QTest::keyClick(form.get(), Qt::Key_F8); });
+    EXPECT_EQ(seen.title, "Export as audio file...");
+    EXPECT_EQ(seen.filters, (QStringList{"WAV Files (*.wav)", "FLAC Files (*.flac)"}));
+    EXPECT_EQ(seen.suffix, "wav");
+    EXPECT_TRUE(seen.saving);
+    EXPECT_FALSE(panel().cmdRecord()->isChecked());
+    EXPECT_TRUE(QFile::exists(folder.filePath("first.wav")));
+    EXPECT_EQ(audio.openedType, AudioFileType::Wav);
+    EXPECT_EQ(status(), "Audio file exported successfully.");
+
+    // The FLAC filter, chosen with the arrow key in the dialog's list of file types.
+    showActive();
+    seen = answerFileDialog(
+        "second", [this] { QTest::keyClick(form.get(), Qt::Key_F8); },
+        [](QFileDialog* dialog) {
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            ASSERT_NE(types, nullptr);
+            QTest::keyClick(types, Qt::Key_Down);
+        });
+    EXPECT_TRUE(QFile::exists(folder.filePath("second.flac")));
+    EXPECT_EQ(audio.openedType, AudioFileType::Flac);
+    EXPECT_TRUE(recorderBoxes.empty());
+}
+
+TEST_F(RecorderPanelTest, F8WithoutATakeSaysThereIsNothingToExport) {
+    showActive();
+    QTest::keyClick(form.get(), Qt::Key_F8);
+    EXPECT_EQ(recorderBoxes,
+              std::vector<QString>{"Nothing to export! To export an audio file, you must first "
+                                   "record something by clicking on the 'Record' button or "
+                                   "pressing F5."});
+}
+
+// A long export shows its progress; a click on the dialog's Cancel button stops it, and neither the file
+// nor a part of it is left in the folder.
+TEST_F(RecorderPanelTest, CancelInTheProgressDialogLeavesNoFile) {
+    showActive();
+    panel().setDialogs(
+        {[this](BoxIcon, const QString& text, const QString&) { recorderBoxes.push_back(text); },
+         {},
+         [this](FileDialogKind, const QString&) { return folder.filePath("song"); }});
+    panel().cmdRecord()->click();
+    tick(10);
+    holdT(10);
+    audio.neverFalls = true;  // thirty seconds of tail: the export lasts long
+    exportClock.step = 100;   // a tenth of a second a chunk
+    QProgressDialog* seen = nullptr;
+    QTimer clicker;
+    clicker.setInterval(0);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        auto* dialog = form->findChild<QProgressDialog*>("ExportProgress");
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        clicker.stop();
+        seen = dialog;
+        auto* cancel = dialog->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "Cancel");
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    });
+    clicker.start();
+    QTest::keyClick(form.get(), Qt::Key_F8);
+
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->windowTitle(), "Export as audio file...");
+    EXPECT_FALSE(seen->isVisible());
+    EXPECT_FALSE(audio.finished);
+    EXPECT_LT(audio.left.size(), 30u * 48000);  // stopped long before its end
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList({"*song*"}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive),
+              QStringList{});
+    EXPECT_EQ(status(), "Audio file export cancelled.");
+    EXPECT_TRUE(recorderBoxes.empty());
 }
 
 TEST_F(RecorderPanelTest, NewRecordingAsksInARealMessageBox) {
