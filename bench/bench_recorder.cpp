@@ -1,6 +1,7 @@
 // The recorder's costs: loading and sorting a recording file of 10,000 to 40,000 notes through the
 // window's own load, the same for the largest files the load accepts, the export of a 100,000-note take
-// as a MIDI file, and the real rate of the recorder's clock over a minute of idle recording.
+// as a MIDI file, the export of a five-minute take as an audio file, and the real rate of the recorder's
+// clock over a minute of idle recording.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 
 #include "CountingMidiOut.h"
 #include "app/Form1.h"
+#include "backends/synth/SynthAudioRenderer.h"
 #include "core/recorder/KyvFile.h"
 #include "core/recorder/NumberText.h"
 #include "core/recorder/RecordClock.h"
@@ -30,11 +32,13 @@ struct Window {
         services.pause = [](int) {};
         services.messageBox = [](const std::string&) {};
         services.dataFolder = dataDir.path();
+        services.audioExport.renderer = &audio;
         form = std::make_unique<Form1>(std::move(services));
         form->Form_Load();
     }
     QTemporaryDir dataDir;
     CountingMidiOut port;
+    SynthAudioRenderer audio;
     std::unique_ptr<Form1> form;
 };
 
@@ -157,6 +161,41 @@ void BM_ExportMidiFile(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
 }
 BENCHMARK(BM_ExportMidiFile)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmark::kMillisecond);
+
+// F8's export of a five-minute take through the window's own export, rendered by the built-in synthesizer
+// and written as a 24-bit stereo WAV, its progress dialog up after the first half second as the user sees
+// it: it must run at least 20 times faster than the take plays. The take is a player's: a note every
+// 50 to 250 ms, 100 to 800 ms long, on keys all over the keyboard; the second run plays it as four-note
+// chords ("l=Dom7th"). "x_real_time" is the file's length in seconds over the export's time.
+void BM_ExportAudioFile(benchmark::State& state) {
+    Window window;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> gap(5, 25);
+    std::uniform_int_distribution<int> length(10, 80);
+    std::uniform_int_distribution<int> key(0, 72);
+    std::vector<RecordedNote> take;
+    for (std::int64_t tick = gap(random); tick + 80 < state.range(0) * 100; tick += gap(random))
+        take.push_back(
+            {clockTextAfter(tick), clockTextAfter(tick + length(random)), std::to_string(key(random))});
+    window.form->recorder().sheets().assign(take);
+    window.form->recorder().recorder().StopRecording();
+    window.form->state().ChordType = static_cast<std::int16_t>(state.range(1) != 0 ? 10 : -1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("take.wav");
+    for (auto _ : state) {
+        if (!window.form->recorder().audioExport().exportFile(path)) {
+            state.SkipWithError("the file was not written");
+            break;
+        }
+    }
+    // The WAV file's 44-byte header, then six bytes a frame at 48 kHz.
+    const double seconds = static_cast<double>(QFileInfo(path).size() - 44) / 6 / 48000;
+    state.counters["notes"] = static_cast<double>(take.size());
+    state.counters["seconds"] = seconds;
+    state.counters["x_real_time"] =
+        benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ExportAudioFile)->Args({300, 0})->Args({300, 1})->UseRealTime()->Unit(benchmark::kSecond);
 
 // Idle recording for a minute: how many times the 10 ms timer ticked, read off the recorder's clock.
 void BM_RecordClockRate(benchmark::State& state) {

@@ -13,6 +13,7 @@
 
 #include "FakeRecorderUi.h"
 #include "core/performance/ChordTable.h"
+#include "core/performance/RecordingHooks.h"
 #include "core/recorder/Recorder.h"
 #include "core/sound/SoundModel.h"
 #include "core/voices/ChosenVoice.h"
@@ -45,15 +46,30 @@ struct TakeRig : EngineRig {
         port.clear();
     }
 
+    /// A file at `path` that holds `bytes`.
+    static void writeFile(const QString& path, const std::string& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
     /// The take of a loaded recording file: sorted as after a load.
     void load(const std::string& kyv) {
         const QString path = dir.filePath("take.kyv");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kyv.data(), static_cast<qint64>(kyv.size()));
-        file.close();
+        writeFile(path, kyv);
         ASSERT_TRUE(recorder.loadFile(path));
         port.clear();
+    }
+    /// A recording still running, in which key 24 sounded from 0.5 to 0.8 s.
+    void recordKey24() {
+        ui.recordToggle = true;
+        recorder.cmdRecord_Click(true);
+        for (int t = 0; t < 50; ++t) recorder.tmrRecordnPlay_Timer();
+        engine.StartNote(24, kSingleNote);
+        RecordNoteStart(state, NoteSource::Mouse, 24);
+        for (int t = 0; t < 30; ++t) recorder.tmrRecordnPlay_Timer();
+        engine.StopNote(24, kSingleNote);
+        RecordNoteEnd(state, sheets, NoteSource::Mouse, 24);
+        ASSERT_TRUE(state.Recording);
     }
     static std::string readFile(const QString& path) {
         QFile file(path);

@@ -115,15 +115,7 @@ TEST_F(AudioExportTest, ExportingNothingSaysSoAndAsksForNoFile) {
 
 // F8 during a recording stops it as a save does, then asks for the file and renders the sorted take.
 TEST_F(AudioExportTest, ExportingStopsTheRecordingAndWritesTheTake) {
-    ui.recordToggle = true;
-    recorder.cmdRecord_Click(true);
-    for (int t = 0; t < 50; ++t) recorder.tmrRecordnPlay_Timer();
-    engine.StartNote(24, kSingleNote);
-    RecordNoteStart(state, NoteSource::Mouse, 24);
-    for (int t = 0; t < 30; ++t) recorder.tmrRecordnPlay_Timer();
-    engine.StopNote(24, kSingleNote);
-    RecordNoteEnd(state, sheets, NoteSource::Mouse, 24);
-    ASSERT_TRUE(state.Recording);
+    recordKey24();
     ui.fileAnswers.push_back(dir.filePath("song"));
     exporter.mnuRecordingExportAudio_Click();
     EXPECT_FALSE(state.Recording);
@@ -203,11 +195,7 @@ TEST_F(AudioExportTest, ALongExportShowsItsProgressAfterHalfASecond) {
 TEST_F(AudioExportTest, CancelLeavesNoFileBehind) {
     load("0.5,0.8,24\r\n1.01,1.3,26\r\n");
     const QString target = dir.filePath("old.wav");
-    {
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old");
-    }
+    writeFile(target, "old");
     clock.step = 100;
     progress.cancelAt = 3;
     EXPECT_FALSE(exporter.exportFile(target));
@@ -227,11 +215,7 @@ TEST_F(AudioExportTest, CancelLeavesNoFileBehind) {
 TEST_F(AudioExportTest, AFileTheDiskCannotHoldKeepsTheOldFile) {
     load("0.5,0.8,24\r\n");
     const QString target = dir.filePath("old.wav");
-    {
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old");
-    }
+    writeFile(target, "old");
     renderer.roomFrames = at(600);
     EXPECT_FALSE(exporter.exportFile(target));
     EXPECT_EQ(ui.boxes,

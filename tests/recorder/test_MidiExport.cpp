@@ -467,15 +467,7 @@ TEST_F(MidiExportTest, ExportingNothingSaysSoAndAsksForNoFile) {
 
 // F7 during a recording stops it as a save does, then writes the sorted take.
 TEST_F(MidiExportTest, ExportingStopsTheRecordingAndWritesTheTake) {
-    ui.recordToggle = true;
-    recorder.cmdRecord_Click(true);
-    for (int t = 0; t < 50; ++t) recorder.tmrRecordnPlay_Timer();
-    engine.StartNote(24, kSingleNote);
-    RecordNoteStart(state, NoteSource::Mouse, 24);
-    for (int t = 0; t < 30; ++t) recorder.tmrRecordnPlay_Timer();
-    engine.StopNote(24, kSingleNote);
-    RecordNoteEnd(state, sheets, NoteSource::Mouse, 24);
-    ASSERT_TRUE(state.Recording);
+    recordKey24();
     ui.fileAnswers.push_back(dir.filePath("song"));
     exporter.mnuRecordingExportMidi_Click();
     EXPECT_FALSE(state.Recording);
@@ -524,11 +516,7 @@ TEST_F(MidiExportTest, AnExportToAnUnwritableFolderSaysWhyAndLeavesNoFile) {
     QDir folder(dir.path());
     ASSERT_TRUE(folder.mkdir("locked"));
     const QString old = dir.filePath("locked/old.mid");
-    {
-        QFile file(old);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old");
-    }
+    writeFile(old, "old");
     ASSERT_TRUE(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner |
                                                                   QFile::ReadGroup | QFile::ExeGroup |
                                                                   QFile::ReadOther | QFile::ExeOther));
@@ -560,11 +548,7 @@ TEST_F(MidiExportTest, AnExportToAnUnwritableFolderSaysWhyAndLeavesNoFile) {
 TEST_F(MidiExportTest, AnExportTheDiskCannotHoldKeepsTheOldFile) {
     load("0.5,0.8,24\r\n");
     const QString target = dir.filePath("old.mid");
-    {
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old");
-    }
+    writeFile(target, "old");
     const DiskWrites real = systemDiskWrites();
     std::size_t room = 20;
     MidiExport full(recorder, sheets, state, sound, state, [this] { return voice; }, ui,
