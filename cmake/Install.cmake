@@ -31,7 +31,8 @@ MIDI / XG tone generator: a hardware sound module on a MIDI interface, or a
 software synthesizer. Play a 73-key on-screen keyboard with the mouse, or
 computer keys as three octaves of piano keys, as single notes or as one of
 19 voiced chords; shape the sound with sliders and switches that send XG
-parameter changes; browse the XG voices; record, save and load what you play.
+parameter changes; browse the XG voices; record, save and load what you play,
+and export it as a MIDI file or as a WAV or FLAC file.
 .
 Its built-in synthesizer plays a General MIDI SoundFont through JACK,
 PulseAudio/PipeWire or ALSA.")
