@@ -82,7 +82,7 @@ bool TakeAudioRender::step() {
 
 bool TakeAudioRender::renderChunk(int frames) {
     if (!synth_.render(left_.data(), right_.data(), frames)) {
-        error_ = "the built-in synthesizer stopped rendering";
+        error_ = "The built-in synthesizer stopped rendering.";
         return false;
     }
     position_ += frames;
@@ -92,7 +92,7 @@ bool TakeAudioRender::renderChunk(int frames) {
 bool TakeAudioRender::put(const float* left, const float* right, std::int64_t frames) {
     if (frames <= 0 || file_.write(left, right, static_cast<int>(frames))) return true;
     error_ = file_.error();
-    if (error_.empty()) error_ = "the audio file could not be written";
+    if (error_.empty()) error_ = "The audio file could not be written.";
     return false;
 }
 
