@@ -48,9 +48,10 @@ class InputMenuTest : public ::testing::Test {
         port.clear();
     }
 
-    /// Opens the menu with a click on its title and clicks the item with that caption.
-    void clickItem(const QString& caption) {
-        QMenu* menu = form->menu().MIDI_Input;
+    /// Opens the MIDI Input menu with a click on its title and clicks the item with that caption.
+    void clickItem(const QString& caption) { clickItem(form->menu().MIDI_Input, caption); }
+    /// Opens a menu of the menu bar with a click on its title and clicks the item with that caption.
+    void clickItem(QMenu* menu, const QString& caption) {
         QMenuBar* bar = form->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
@@ -155,7 +156,8 @@ TEST_F(InputMenuTest, AChannelChangeWhileHeldSilencesTheNoteOnTheDevice) {
     clickItem("Keystation 49:Keystation MIDI 1");
     sources.play({0x90, 0x3C, 0x64});
     settle();
-    form->Chn(3)->trigger();  // the reset that follows releases every sounding note
+    clickItem(form->menu().Sel_Channel, "4");  // the reset that follows releases every sounding note
+    ASSERT_TRUE(form->Chn(3)->isChecked());
     const std::vector<Bytes> sent = port.sentMessages();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[1], (Bytes{0x80, 0x3C, 0x00}));
@@ -182,21 +184,73 @@ TEST_F(InputMenuTest, MessagesThatComeDuringAPauseOfThePanelKeepTheirOrder) {
 }
 
 TEST_F(InputMenuTest, AFloodStaysBoundedAndTheWindowKeepsAnswering) {
-    start();
-    clickItem("Keystation 49:Keystation MIDI 1");
+    start("Keystation 49");
     // Far more than the queue holds arrives before the window can take any of it.
     Bytes flood;
     for (int i = 0; i < 20000; ++i)
         flood.insert(flood.end(), {0xB0, 0x01, static_cast<std::uint8_t>(i % 128)});
     sources.play(flood);
-    EXPECT_LE(form->midiInput().queue().size(), form->midiInput().queue().capacity());
-    EXPECT_GT(form->midiInput().queue().dropped(), 0u);
-    // A click on the Channel menu's item is answered while the rest is still being played.
+    const InputQueue& queue = form->midiInput().queue();
+    EXPECT_EQ(queue.size(), queue.capacity());
+    EXPECT_EQ(queue.dropped(), 20000u - queue.capacity());
+    // Something else the window has to do is done before the flood is played through.
+    std::size_t waiting = 0;
+    bool answered = false;
+    QMetaObject::invokeMethod(
+        form.get(),
+        [&] {
+            answered = true;
+            waiting = queue.size();
+        },
+        Qt::QueuedConnection);
+    while (!answered) QCoreApplication::processEvents();
+    EXPECT_GT(waiting, 0u);
+    // A click on the lowest key plays while the rest of the flood waits.
+    QAbstractButton* key = form->keyboard()->touch(0);
+    const QPoint onKey(key->width() / 2, key->height() - 8);
+    QTest::mousePress(key, Qt::LeftButton, {}, onKey);
+    QTest::mouseRelease(key, Qt::LeftButton, {}, onKey);
+    const std::vector<Bytes> sent = port.sentMessages();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Bytes{0x90, 12, 0x7F}), sent.end());
+    for (int i = 0; i < 100 && queue.size() > 0; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(queue.size(), 0u);
+    EXPECT_EQ(port.count(test::RecordingPort::Call::Pause), 0);
+}
+
+TEST_F(InputMenuTest, TheSliderShowsTheControllersValueAndNothingIsSentAgain) {
+    start();
+    clickItem("Keystation 49:Keystation MIDI 1");
+    sources.play({0xB0, 0x01, 0x40, 0xB0, 0x40, 0x7F});
     settle();
-    form->Chn(2)->trigger();
-    EXPECT_TRUE(form->Chn(2)->isChecked());
-    for (int i = 0; i < 100 && form->midiInput().queue().size() > 0; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(form->midiInput().queue().size(), 0u);
+    EXPECT_EQ(form->sound().slider(SoundSlider::Modulation)->value(), 64);
+    EXPECT_EQ(form->soundModel().caption(SoundSlider::Modulation), "Modulation = 64");
+    EXPECT_TRUE(form->soundModel().isOn(SoundSwitch::Sustain));
+    EXPECT_EQ(port.sentMessages(), (std::vector<Bytes>{{0xB0, 0x01, 0x40}, {0xB0, 0x40, 0x7F}}));
+    EXPECT_EQ(port.count(test::RecordingPort::Call::Pause), 0);
+}
+
+TEST_F(InputMenuTest, ADeviceChoiceWhileHeldStopsTheNotesOnTheDeviceTheyWentTo) {
+    start();
+    clickItem("Keystation 49:Keystation MIDI 1");
+    sources.play({0x90, 0x3C, 0x64, 0x90, 0x05, 0x40});
+    settle();
+    const MidiOutHandle first = port.openHandle();
+    clickItem(form->menu().MIDI_Device, "MIDI Mapper");  // closes the device and opens it again
+    ASSERT_NE(port.openHandle(), first);
+    // Before the device closed, it received the note-off of each.
+    std::vector<Bytes> beforeClose;
+    for (const auto& event : port.events()) {
+        if (event.call == test::RecordingPort::Call::Close) break;
+        if (event.handle == first)
+            beforeClose.insert(beforeClose.end(), event.delivered.begin(), event.delivered.end());
+    }
+    EXPECT_EQ(
+        beforeClose,
+        (std::vector<Bytes>{{0x90, 0x3C, 0x64}, {0x90, 0x05, 0x40}, {0x80, 0x05, 0x00}, {0x80, 0x3C, 0x00}}));
+    port.clear();
+    sources.play({0x80, 0x05, 0x00});
+    settle();
+    EXPECT_TRUE(port.sentMessages().empty()) << "the note past the keys has nothing left to stop";
 }
 
 }  // namespace
