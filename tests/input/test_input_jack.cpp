@@ -120,5 +120,26 @@ TEST_F(InputJackTest, TheSourcesListLeavesOutKeyvorasOwnPorts) {
     EXPECT_TRUE(form->midiInput().chosen().empty()) << "nothing is connected without a choice";
 }
 
+TEST_F(InputJackTest, TheServerGoingAwayDisconnectsTheSourceAndJackCanBeAskedAgain) {
+    load({"keyvora", "--midi-in", "Keystation"});
+    ASSERT_FALSE(form->midiInput().chosen().empty());
+    keystationClient.reset();
+    yamahaClient.reset();
+    server.stop();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!form->midiInput().chosen().empty() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(form->midiInput().chosen().empty());
+    // Every client of the lost server has closed: asking JACK again (no server now) is safe.
+    EXPECT_TRUE(form->midiInput().listSources().empty() ||
+                std::none_of(form->midiInput().sources().begin(), form->midiInput().sources().end(),
+                             [](const std::string& name) { return name.rfind("Keystation", 0) == 0; }));
+    ASSERT_TRUE(server.start());
+    test::JackMidiSender again("Keystation Test");
+    ASSERT_TRUE(again.ok());
+    const std::vector<std::string>& sources = form->midiInput().listSources();
+    EXPECT_NE(std::find(sources.begin(), sources.end(), "Keystation Test:midi_out"), sources.end());
+}
+
 }  // namespace
 }  // namespace keyvora
