@@ -101,6 +101,7 @@ void Form1::checkDevice(int index, bool checked) {
 }
 
 void Form1::StopAllNotes() {
+    if (inputRouter_) inputRouter_->deviceClosing();
     if (noteEngine_) noteEngine_->StopAllNotes();
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "app/MainMenu.h"
+#include "core/input/InputRouter.h"
+#include "core/input/MidiInput.h"
 #include "core/midi/modAPIMidi.h"
 #include "core/options/ChannelSelection.h"
 #include "core/options/DeviceSelection.h"
@@ -34,6 +36,7 @@ class QStatusBar;
 namespace keyvora {
 
 class ClientArea;
+class InputMenu;
 class CoverPanel;
 class OnScreenKeyboard;
 class PresetTunePanel;
@@ -65,6 +68,10 @@ class Form1 : public QMainWindow,
         std::function<void(const QUrl&)> openUrl;   ///< empty: the user's browser
         RecorderDialogs recorderDialogs;            ///< empty members: the recorder's own boxes and dialog
         AudioExportServices audioExport;            ///< the audio export's renderer and clock
+        MidiInputBackend* input = nullptr;          ///< the system's MIDI sources; null: none
+        InputSetting inputSetting;                  ///< where the chosen source is kept between runs
+        std::string
+            midiIn;  ///< the source to connect at the load, by the start of its name; empty: the kept one
     };
 
     explicit Form1(Services services, QWidget* parent = nullptr);
@@ -129,6 +136,9 @@ class Form1 : public QMainWindow,
 
     /// Stops every note the program has sounding on the open device, before it is closed.
     void StopAllNotes() override;
+    /// The MIDI controller's source and its routing.
+    MidiInput& midiInput() { return *midiInput_; }
+    InputMenu& inputMenu() const { return *inputMenu_; }
 
   protected:
     /// Form_Unload: stops the sounding notes, closes the device and deletes the data files.
@@ -174,6 +184,12 @@ class Form1 : public QMainWindow,
     std::unique_ptr<NoteEngine> noteEngine_;
     std::unique_ptr<KeyboardPlay> keyboardPlay_;
     std::unique_ptr<MousePlay> mousePlay_;
+    // The MIDI controller: its routing, then its source, which goes first.
+    void connectMidiInput();
+    NoMidiSources noSources_;
+    std::unique_ptr<InputRouter> inputRouter_;
+    std::unique_ptr<MidiInput> midiInput_;
+    InputMenu* inputMenu_ = nullptr;
     std::unique_ptr<KeyboardMode> keyboardMode_;  // declared last: gone before the controls it watches
 
     // Voices, channel, base note, Reset Options and the preset tune (Form1Options.cpp).

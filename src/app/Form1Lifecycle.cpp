@@ -48,6 +48,7 @@ void Form1::Form_Load() {
     state_.DefaultDeviceItem = static_cast<std::int16_t>(listing.defaultItem);
 
     deviceSelection_->Device_Click(state_.DefaultDeviceItem);
+    midiInput_->startUp(services_.midiIn);
 
     statusBar_->showMessage(
         "Welcome to Keyvora! Press \"Play using computer keyboard\" or F4 to play with the keyboard.");

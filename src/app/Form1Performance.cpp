@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/Form1.h"
+#include "app/InputMenu.h"
 #include "core/performance/ChordTable.h"
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/recorder/RecorderPanel.h"
@@ -53,6 +54,17 @@ void Form1::connectPerformance() {
     recording.audio = services_.audioExport;
     recording.keyboardMode = keyboardMode_.get();
     recorder_->connectRecorder(recording);
+    connectMidiInput();
+}
+
+void Form1::connectMidiInput() {
+    inputRouter_ = std::make_unique<InputRouter>(
+        *midi_, state_, state_, state_, *noteEngine_, recorder_->sheets(),
+        [this] { return selectedChordType(); }, *soundModel_);
+    MidiInputBackend& backend = services_.input != nullptr ? *services_.input : noSources_;
+    midiInput_ =
+        std::make_unique<MidiInput>(backend, *inputRouter_, services_.messageBox, services_.inputSetting);
+    inputMenu_ = new InputMenu(menu_.MIDI_Input, *midiInput_);
 }
 
 }  // namespace keyvora

@@ -87,6 +87,8 @@ MainMenu buildMainMenu(QMenuBar* bar) {
         m.Device[i] = item;
     }
 
+    m.MIDI_Input = addMenu(bar, "MIDI_Input", "MIDI &Input");
+
     m.Base_Note = addMenu(bar, "Base_Note", "Base Note");
     for (int note : {12, 24, 36}) {
         m.baseItems[static_cast<std::size_t>(note / 12 - 1)] =

@@ -33,6 +33,8 @@ struct MainMenu {
     // "MIDI Device"
     QMenu* MIDI_Device = nullptr;
     std::array<QAction*, 10> Device{};
+    // "MIDI &Input": "None" and the system's MIDI sources, filled by InputMenu
+    QMenu* MIDI_Input = nullptr;
     // "Base Note": items 12, 24 and 36, stored at note / 12 - 1
     QMenu* Base_Note = nullptr;
     std::array<QAction*, 3> baseItems{};

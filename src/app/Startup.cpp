@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QSettings>
 
 #include "app/Form1.h"
 #include "app/frmSplash.h"
@@ -28,6 +30,9 @@ void Startup::load() {
     services.dataFolder = services_.dataFolder;
     services.acquireInstanceLock = services_.acquireInstanceLock;
     services.audioExport.renderer = services_.audioRenderer;
+    services.input = services_.input;
+    services.inputSetting = services_.inputSetting;
+    services.midiIn = services_.midiIn;
     mainWindow_ = std::make_unique<Form1>(std::move(services));
     if (!mainWindow_->Form_Initialize()) {
         // Another Keyvora runs: end silently, before any file is written.
@@ -42,6 +47,28 @@ void Startup::handOver() {
     // The keyboard goes with it: without a window manager nothing else would hand it over.
     mainWindow_->activateWindow();
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
+}
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription("A playing surface and front panel for an XG tone generator.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption midiIn(
+        "midi-in", "Connects the first MIDI source whose name begins with NAME, in any case.", "NAME");
+    parser.addOption(midiIn);
+    parser.process(arguments);
+    return {parser.value(midiIn).toStdString()};
+}
+
+InputSetting inputSettingFile(const QString& folder) {
+    const QString path = folder + "/keyvora.conf";
+    const QString key = "MidiInput/source";
+    return {[path, key] { return QSettings(path, QSettings::IniFormat).value(key).toString().toStdString(); },
+            [path, key](const std::string& name) {
+                QSettings settings(path, QSettings::IniFormat);
+                settings.setValue(key, QString::fromStdString(name));
+            }};
 }
 
 }  // namespace keyvora

@@ -2,8 +2,13 @@
 // The program's start: the splash at once, the main window's load behind it, then the hand-over.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include "core/input/MidiInput.h"
 
 namespace keyvora {
 
@@ -21,6 +26,9 @@ class Startup {
         QString dataFolder;
         std::function<bool()> acquireInstanceLock;  ///< false when another instance runs
         AudioRenderer* audioRenderer = nullptr;     ///< renders and writes the audio export
+        MidiInputBackend* input = nullptr;          ///< the system's MIDI sources
+        InputSetting inputSetting;                  ///< where the chosen source is kept between runs
+        std::string midiIn;                         ///< --midi-in: the source to connect, by its name's start
     };
 
     explicit Startup(Services services);
@@ -42,5 +50,17 @@ class Startup {
     std::unique_ptr<Form1> mainWindow_;
     bool quitOnLastWindowClosed_ = true;
 };
+
+/// The command line's options.
+struct CommandLine {
+    std::string midiIn;  ///< --midi-in NAME; empty when not given
+};
+
+/// Reads the command line: `--midi-in NAME`, `--help` and `--version` (the last two print their text and
+/// end the program, as does a wrong option with its error).
+CommandLine parseCommandLine(const QStringList& arguments);
+
+/// The chosen MIDI source kept in "keyvora.conf" in the user's configuration folder (`folder`).
+InputSetting inputSettingFile(const QString& folder);
 
 }  // namespace keyvora

@@ -1,6 +1,7 @@
 // Keyvora: a playing surface and front panel for a General MIDI / XG tone generator.
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <memory>
 
 #include "app/Form1.h"
@@ -19,28 +20,40 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(KEYVORA_APP_ID);
     QApplication::setWindowIcon(keyvora::appIcon());
 
-    std::unique_ptr<keyvora::MidiOutPort> port = keyvora::createSystemMidiOut();
+    QApplication::setApplicationVersion(
+        QString("%1.%2.%3").arg(KEYVORA_VERSION_MAJOR).arg(KEYVORA_VERSION_MINOR).arg(KEYVORA_VERSION_PATCH));
+    const keyvora::CommandLine options = keyvora::parseCommandLine(QApplication::arguments());
+
+    keyvora::SystemMidi midi = keyvora::createSystemMidi();
+    const std::unique_ptr<keyvora::MidiOutPort>& port = midi.port;
     keyvora::SynthAudioRenderer audioRenderer;
     keyvora::SingleInstance instance;
     // Declared after the port: the main window goes first.
     keyvora::Startup* running = nullptr;
-    keyvora::Startup startup({port.get(), keyvora::modResFile::dataFolder(),
-                              [&instance, &running] {
-                                  if (!instance.acquire()) {
-                                      // Another Keyvora runs: it comes to the front, this one ends.
-                                      instance.askRunningToComeForward();
-                                      return false;
-                                  }
-                                  instance.watchForRequests([&running] {
-                                      keyvora::Form1* window = running->mainWindow();
-                                      if (window == nullptr || !window->isVisible()) return;
-                                      window->showNormal();
-                                      window->raise();
-                                      window->activateWindow();
-                                  });
-                                  return true;
-                              },
-                              &audioRenderer});
+    keyvora::Startup::Services services;
+    services.port = port.get();
+    services.dataFolder = keyvora::modResFile::dataFolder();
+    services.acquireInstanceLock = [&instance, &running] {
+        if (!instance.acquire()) {
+            // Another Keyvora runs: it comes to the front, this one ends.
+            instance.askRunningToComeForward();
+            return false;
+        }
+        instance.watchForRequests([&running] {
+            keyvora::Form1* window = running->mainWindow();
+            if (window == nullptr || !window->isVisible()) return;
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+        });
+        return true;
+    };
+    services.input = midi.input.get();
+    services.inputSetting =
+        keyvora::inputSettingFile(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    services.midiIn = options.midiIn;
+    services.audioRenderer = &audioRenderer;
+    keyvora::Startup startup(std::move(services));
     running = &startup;
     startup.start();
     return QApplication::exec();

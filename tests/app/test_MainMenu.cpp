@@ -75,6 +75,7 @@ std::vector<Menu> expectedMenus() {
           command("mnuRecordingExportAudio", "Export as &Audio File...", "F8"), separator("anotherdash"),
           playKeyboard, separator("dashhhh"), command("mnuExit", "E&xit")}},
         {"MIDI_Device", "MIDI Device", devices},
+        {"MIDI_Input", "MIDI &Input", {check("InputNone", "None", true)}},
         {"Base_Note",
          "Base Note",
          {check("Base(12)", "C1 (12)", true), check("Base(24)", "C2 (24)", false),

@@ -46,6 +46,12 @@ bool JackProbe::connect() {
 
 void JackProbe::dropLostClient() {
     if (!serverLost()) return;
+    std::vector<std::pair<int, std::function<void()>>> closers;
+    {
+        std::lock_guard lock(closersMutex_);
+        closers = closers_;
+    }
+    for (const auto& [number, close] : closers) close();
     jack_client_close(client_);
     client_ = nullptr;
     lost_ = false;
@@ -61,6 +67,21 @@ void JackProbe::onShutdown(int /*status*/, const char* /*reason*/, void* self) {
     probe->lost_ = true;
     std::lock_guard lock(probe->listenerMutex_);
     if (probe->listener_) probe->listener_();
+}
+
+int JackProbe::beforeDrop(std::function<void()> close) {
+    std::lock_guard lock(closersMutex_);
+    closers_.emplace_back(nextCloser_, std::move(close));
+    return nextCloser_++;
+}
+
+void JackProbe::forget(int closer) {
+    std::lock_guard lock(closersMutex_);
+    std::erase_if(closers_, [closer](const auto& entry) { return entry.first == closer; });
+}
+
+bool JackProbe::portExists(const std::string& portName) const {
+    return connected() && jack_port_by_name(client_, portName.c_str()) != nullptr;
 }
 
 std::vector<std::string> JackProbe::connections(const std::string& portName) const {

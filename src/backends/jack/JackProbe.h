@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/midi/OutputBackend.h"
@@ -41,6 +42,13 @@ class JackProbe : public OutputServer {
     /// Called on a JACK thread when the server goes away; set it before connecting.
     void setLossListener(std::function<void()> listener) override;
 
+    /// True while the server has a port of that full name.
+    bool portExists(const std::string& portName) const;
+    /// Runs `close` (on the thread that drops the probe's client) before the probe's own client closes
+    /// after a loss: other JACK clients of the program close first. Returns a number for forget().
+    int beforeDrop(std::function<void()> close);
+    void forget(int closer);
+
     /// Full names of the ports connected to the port of that full name; empty when there is none.
     std::vector<std::string> connections(const std::string& portName) const;
     /// Waits until the server has begun `cycles` more process cycles; false when the timeout passed first.
@@ -53,6 +61,9 @@ class JackProbe : public OutputServer {
     _jack_client* client_ = nullptr;
     std::atomic<bool> lost_{false};
     std::mutex listenerMutex_;
+    std::mutex closersMutex_;
+    std::vector<std::pair<int, std::function<void()>>> closers_;
+    int nextCloser_ = 1;
     std::function<void()> listener_;
 };
 

@@ -4,11 +4,19 @@
 
 #include <memory>
 
+#include "core/input/MidiInputBackend.h"
 #include "core/midi/MidiOutPort.h"
 
 namespace keyvora {
 
 /// Creates the program's output port over the built-in synthesizer and the system's MIDI outputs.
 std::unique_ptr<MidiOutPort> createSystemMidiOut();
+
+/// The program's MIDI: the output port and the system's MIDI sources, sharing one JACK probe.
+struct SystemMidi {
+    std::unique_ptr<MidiOutPort> port;
+    std::unique_ptr<MidiInputBackend> input;
+};
+SystemMidi createSystemMidi();
 
 }  // namespace keyvora

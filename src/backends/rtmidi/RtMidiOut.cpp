@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "backends/jack/JackProbe.h"
+#include "backends/rtmidi/RtMidiErrors.h"
 
 namespace keyvora {
 
@@ -27,52 +28,6 @@ constexpr auto kFlushWait = std::chrono::milliseconds(500);
 
 RtMidi::Api apiOf(bool jack) { return jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }
 
-/// Collects what RtMidi reports through its error callback; with a callback set, RtMidi neither throws
-/// nor prints after construction.
-struct RtMidiErrors {
-    bool failed = false;
-    RtMidiError::Type type = RtMidiError::UNSPECIFIED;
-    std::string text;
-
-    void clear() {
-        failed = false;
-        text.clear();
-    }
-    static void record(RtMidiError::Type type, const std::string& text, void* sink) {
-        auto* errors = static_cast<RtMidiErrors*>(sink);
-        if (errors->failed) return;  // the first report says the most
-        errors->failed = true;
-        errors->type = type;
-        errors->text = text;
-    }
-};
-
-/// Result of creating an RtMidi client.
-MidiResult creationResult(RtMidiError::Type type) {
-    switch (type) {
-        case RtMidiError::DRIVER_ERROR:
-            return midierr::kNoDriver;
-        case RtMidiError::MEMORY_ERROR:
-            return midierr::kNoMemory;
-        default:
-            return midierr::kError;
-    }
-}
-
-/// Result of opening a port.
-MidiResult openResult(RtMidiError::Type type) {
-    switch (type) {
-        case RtMidiError::NO_DEVICES_FOUND:
-        case RtMidiError::INVALID_DEVICE:
-        case RtMidiError::INVALID_PARAMETER:
-            return midierr::kBadDeviceId;
-        case RtMidiError::MEMORY_ERROR:
-            return midierr::kNoMemory;
-        default:
-            return midierr::kError;
-    }
-}
-
 /// Result of sending a message.
 MidiResult sendResult(RtMidiError::Type type) {
     switch (type) {
@@ -87,17 +42,11 @@ MidiResult sendResult(RtMidiError::Type type) {
     }
 }
 
-/// An RtMidi client whose errors land in `errors`; null (with errors filled) when it cannot be created.
+/// An RtMidi output client whose errors land in `errors`; null (with errors filled) when it cannot be
+/// created.
 std::unique_ptr<::RtMidiOut> makeClient(RtMidi::Api api, const std::string& clientName,
                                         RtMidiErrors& errors) {
-    try {
-        auto client = std::make_unique<::RtMidiOut>(api, clientName);
-        client->setErrorCallback(&RtMidiErrors::record, &errors);
-        return client;
-    } catch (const RtMidiError& error) {
-        RtMidiErrors::record(error.getType(), error.getMessage(), &errors);
-        return nullptr;
-    }
+    return makeRtMidiClient<::RtMidiOut>(api, clientName, errors);
 }
 
 /// One opened system port: our client with its output port connected to the device's port.
@@ -165,6 +114,10 @@ bool jackConnected(const JackProbe& probe, const std::string& portName, const st
 }  // namespace
 
 std::string alsaProductName(const std::string& rtMidiName) {
+    return cutProductName(alsaPortName(rtMidiName));
+}
+
+std::string alsaPortName(const std::string& rtMidiName) {
     // RtMidi appends " <client>:<port>" to the names the sequencer reports; that address is not the name.
     std::string name = rtMidiName;
     const std::size_t space = name.rfind(' ');
@@ -180,7 +133,7 @@ std::string alsaProductName(const std::string& rtMidiName) {
             name.erase(space);
         }
     }
-    return cutProductName(name);
+    return name;
 }
 
 RtMidiOut::RtMidiOut(Options options, std::shared_ptr<JackProbe> jack)

@@ -36,6 +36,10 @@ void modAPIMidi::SendNoteOff(int note, int channel) {
     port_.shortMessage(state_.MidiOutHandle, packShortMessage(0x80 + channel, note, 0));
 }
 
+void modAPIMidi::SendChannelMessage(int status, int data1, int data2) {
+    port_.shortMessage(state_.MidiOutHandle, packShortMessage(status, data1, data2));
+}
+
 void modAPIMidi::SendSysEx(const ByteString& message) {
     // The header points into the caller's buffer, which outlives the unprepare step below.
     MidiHeader header;

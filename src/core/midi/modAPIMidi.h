@@ -43,6 +43,9 @@ class modAPIMidi {
     /// Note-on and note-off go out at once, without pause; the result is not examined.
     void SendNoteOn(int note, int velocity, int channel);
     void SendNoteOff(int note, int channel);
+    /// Any other channel message (status 80..EF with one or two data bytes) at once, without pause: what
+    /// a MIDI controller sends comes as a stream.
+    void SendChannelMessage(int status, int data1, int data2);
 
     MidiOutPort& port() { return port_; }
     /// The XG header F0 43 10 4C that starts every parameter change.

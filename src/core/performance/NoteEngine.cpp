@@ -16,11 +16,13 @@ bool NoteEngine::outOfChordRange(int key, int code) {
     return code != kSingleNote && !(key + 12 <= kHighestKey && key - 12 >= 0);
 }
 
-void NoteEngine::StartNote(int key, int code) {
+void NoteEngine::StartNote(int key, int code) { StartNote(key, code, state_.NoteVelocity); }
+
+void NoteEngine::StartNote(int key, int code, int velocity) {
     // Key indexes outside the keyboard come only from damaged recordings; they play nothing.
     if (!isKey(key) || keys_.isDown(key)) return;
     if (outOfChordRange(key, code)) return;
-    for (std::int8_t offset : chordOffsets(code, key % 12)) PlayMIDINote(key, offset);
+    for (std::int8_t offset : chordOffsets(code, key % 12)) PlayMIDINote(key, offset, velocity);
 }
 
 void NoteEngine::StopNote(int key, int code) {
@@ -34,11 +36,11 @@ void NoteEngine::StopAllNotes() {
     }
 }
 
-void NoteEngine::PlayMIDINote(int key, int offset) {
+void NoteEngine::PlayMIDINote(int key, int offset, int velocity) {
     const int target = key + offset;
     const int note = state_.BaseNote + target;
     if (!isKey(target) || !isNoteNumber(note)) return;
-    midi_.SendNoteOn(note, state_.NoteVelocity, state_.CurrentChannel);
+    midi_.SendNoteOn(note, velocity, state_.CurrentChannel);
     started_[static_cast<std::size_t>(target)].set(static_cast<std::size_t>(note));
     keys_.setDown(target, true);
 }

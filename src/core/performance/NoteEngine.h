@@ -27,6 +27,8 @@ class NoteEngine {
     /// Starts the single note (code -1) or chord (0..18) of key `key`. Nothing happens when the key is
     /// already shown down, or for a chord outside keys 12..60.
     void StartNote(int key, int code);
+    /// StartNote with the note-ons at `velocity` instead of the program's (a MIDI controller's keys).
+    void StartNote(int key, int code, int velocity);
     /// Stops the single note or chord of key `key`: the same notes StartNote plays for that code,
     /// whether or not they sound.
     void StopNote(int key, int code);
@@ -36,7 +38,8 @@ class NoteEngine {
     void StopAllNotes();
 
     /// Sends the note-on of key `key` + `offset` and shows that key down.
-    void PlayMIDINote(int key, int offset);
+    void PlayMIDINote(int key, int offset) { PlayMIDINote(key, offset, state_.NoteVelocity); }
+    void PlayMIDINote(int key, int offset, int velocity);
     /// Sends the note-off of key `key` + `offset` and shows that key up.
     void StopMIDINote(int key, int offset);
 

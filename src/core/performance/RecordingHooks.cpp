@@ -5,7 +5,7 @@ namespace keyvora {
 void RecordNoteStart(RecordingState& state, NoteSource source, int key) {
     if (!state.Recording || key < 0 || key >= kKeyCount) return;
     const auto k = static_cast<std::size_t>(key);
-    if (source == NoteSource::ComputerKeyboard) {
+    if (source != NoteSource::Mouse) {
         if (state.KeyHeld[k]) return;
         state.KeyHeld[k] = true;
     }
@@ -19,7 +19,7 @@ void RecordNoteEnd(RecordingState& state, RecordingSheets& sheets, NoteSource so
     const auto k = static_cast<std::size_t>(key);
     state.NoteTimes[k][1] = state.RecordClock;
     sheets.addNote(state.NoteTimes[k][0], state.NoteTimes[k][1], key);
-    if (source == NoteSource::ComputerKeyboard) state.KeyHeld[k] = false;
+    if (source != NoteSource::Mouse) state.KeyHeld[k] = false;
 }
 
 }  // namespace keyvora

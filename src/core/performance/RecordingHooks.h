@@ -18,7 +18,8 @@ class RecordingSheets {
 };
 
 /// Which note source a recording hook runs for.
-enum class NoteSource { ComputerKeyboard, Mouse };
+/// A MIDI controller's keys are recorded as computer keys are.
+enum class NoteSource { ComputerKeyboard, Mouse, Controller };
 
 /// Right after a note source started key `key`: takes its start time while recording. A computer key
 /// takes it only at the first press of a hold (KeyHeld); the mouse takes it at every enter.

@@ -1,6 +1,26 @@
 #include "core/sound/SoundModel.h"
 
+#include <algorithm>
+
 namespace keyvora {
+
+namespace {
+
+/// The sliders that follow a controller's own messages; the other controller sliders send a value of
+/// the panel's (the variation level) or a parameter sequence.
+constexpr SoundSlider kFollowingSliders[] = {
+    SoundSlider::Modulation,     SoundSlider::Velocity,       SoundSlider::Reverb, SoundSlider::Chorus,
+    SoundSlider::Harmonic,       SoundSlider::Release,        SoundSlider::Attack, SoundSlider::Bright,
+    SoundSlider::PortamentoTime, SoundSlider::PortamentoCtrl,
+};
+
+constexpr SoundSwitch kFollowingSwitches[] = {SoundSwitch::Portamento, SoundSwitch::Sustain,
+                                              SoundSwitch::Sostenuto, SoundSwitch::SoftPedal};
+
+/// A pedal's controller value from which it counts as down.
+constexpr int kSwitchOnFrom = 64;
+
+}  // namespace
 
 SoundModel::SoundModel(modAPIMidi& midi, const PlayState& play, FocusHandBack& focus)
     : focus_(focus), handlers_(midi, play, *this) {
@@ -22,6 +42,32 @@ void SoundModel::setValue(SoundSlider id, int value) {
     values_[at(id)] = value;
     sliderChanged(id);
     handlers_.Slider_Change(id);
+}
+
+bool SoundModel::followController(int controller, int value) {
+    value = std::clamp(value, 0, 127);
+    for (SoundSlider id : kFollowingSliders) {
+        const SliderRow& row = sliderRow(id);
+        if (row.message.number != controller) continue;
+        if (values_[at(id)] != value) {
+            values_[at(id)] = value;
+            captions_[at(id)] = sliderCaption(row, value);
+            sliderChanged(id);
+        }
+        return true;
+    }
+    for (SoundSwitch id : kFollowingSwitches) {
+        if (kSwitchRows[at(id)].controller != controller) continue;
+        const bool on = value >= kSwitchOnFrom;
+        if (on_[at(id)] != on) {
+            on_[at(id)] = on;
+            if (id == SoundSwitch::Portamento)
+                switchCaptions_[at(id)] = on ? "Portamento On" : "Portamento Off";
+            if (listener_ != nullptr) listener_->switchChanged(id);
+        }
+        return true;
+    }
+    return false;
 }
 
 void SoundModel::setOn(SoundSwitch id, bool on) {

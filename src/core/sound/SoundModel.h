@@ -66,6 +66,12 @@ class SoundModel : private SoundValues {
     /// Shows an entry without sending it (Reset Options, after XG System On has set every effect type).
     void showEntry(EffectList id, int item);
 
+    /// A controller came in from a MIDI controller: the slider or switch that shows it (Modulation,
+    /// Volume, Reverb, Chorus, Harmonic, Release, Attack, Brightness, the two portamento sliders, the
+    /// portamento switch and the three pedals) takes the value and its caption follows; nothing is sent,
+    /// the controller has gone out already. A switch is on from 64 up. False for other controllers.
+    bool followController(int controller, int value);
+
     /// The VL voice list was chosen: the VL sliders are enabled, then each goes to 64 (one that moves sends).
     void enableVlSliders() { handlers_.enableVlSliders(); }
     /// Another voice list was chosen: the VL sliders are disabled and show their plain captions.

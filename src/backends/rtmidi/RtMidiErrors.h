@@ -1,0 +1,73 @@
+#pragma once
+// What the RtMidi clients of the outputs and the inputs share: their errors as Keyvora's result codes.
+
+#include <rtmidi/RtMidi.h>
+
+#include <memory>
+#include <string>
+
+#include "core/midi/MidiOutPort.h"
+
+namespace keyvora {
+
+/// Collects what RtMidi reports through its error callback; with a callback set, RtMidi neither throws
+/// nor prints after construction.
+struct RtMidiErrors {
+    bool failed = false;
+    RtMidiError::Type type = RtMidiError::UNSPECIFIED;
+    std::string text;
+
+    void clear() {
+        failed = false;
+        text.clear();
+    }
+    static void record(RtMidiError::Type type, const std::string& text, void* sink) {
+        auto* errors = static_cast<RtMidiErrors*>(sink);
+        if (errors->failed) return;  // the first report says the most
+        errors->failed = true;
+        errors->type = type;
+        errors->text = text;
+    }
+};
+
+/// Result of creating an RtMidi client.
+inline MidiResult creationResult(RtMidiError::Type type) {
+    switch (type) {
+        case RtMidiError::DRIVER_ERROR:
+            return midierr::kNoDriver;
+        case RtMidiError::MEMORY_ERROR:
+            return midierr::kNoMemory;
+        default:
+            return midierr::kError;
+    }
+}
+
+/// Result of opening a port.
+inline MidiResult openResult(RtMidiError::Type type) {
+    switch (type) {
+        case RtMidiError::NO_DEVICES_FOUND:
+        case RtMidiError::INVALID_DEVICE:
+        case RtMidiError::INVALID_PARAMETER:
+            return midierr::kBadDeviceId;
+        case RtMidiError::MEMORY_ERROR:
+            return midierr::kNoMemory;
+        default:
+            return midierr::kError;
+    }
+}
+
+/// An RtMidi client whose errors land in `errors`; null (with errors filled) when it cannot be created.
+template <typename Client>
+std::unique_ptr<Client> makeRtMidiClient(RtMidi::Api api, const std::string& clientName,
+                                         RtMidiErrors& errors) {
+    try {
+        auto client = std::make_unique<Client>(api, clientName);
+        client->setErrorCallback(&RtMidiErrors::record, &errors);
+        return client;
+    } catch (const RtMidiError& error) {
+        RtMidiErrors::record(error.getType(), error.getMessage(), &errors);
+        return nullptr;
+    }
+}
+
+}  // namespace keyvora

@@ -1,0 +1,145 @@
+// A MIDI controller through Keyvora to the tone generator, end to end under a JACK server of the test's
+// own: the window started with --midi-in as the program starts it, a JACK client that plays the
+// controller, and a "Yamaha" JACK client that records what the device receives.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <chrono>
+
+#include "app/Form1.h"
+#include "app/Startup.h"
+#include "backends/ports/SystemPortFactory.h"
+#include "support/JackMidiRecorder.h"
+#include "support/JackMidiSender.h"
+#include "support/JackTestServer.h"
+
+namespace keyvora {
+namespace {
+
+using test::MidiBytes;
+
+class InputJackTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(dataFolder.isValid());
+        yamahaClient = std::make_unique<test::JackMidiRecorder>("Yamaha XG Recorder");
+        keystationClient = std::make_unique<test::JackMidiSender>("Keystation Test");
+        ASSERT_TRUE(yamaha().ok());
+        ASSERT_TRUE(keystation().ok());
+        midi = createSystemMidi();
+    }
+
+    /// Starts the window as `keyvora --midi-in Keystation` would and waits for the load's reset to arrive.
+    void load(const QStringList& arguments) {
+        const CommandLine options = parseCommandLine(arguments);
+        Form1::Services services;
+        services.port = midi.port.get();
+        services.pause = [](int) {};
+        services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
+        services.dataFolder = dataFolder.path();
+        services.input = midi.input.get();
+        services.inputSetting = inputSettingFile(dataFolder.path());
+        services.midiIn = options.midiIn;
+        form = std::make_unique<Form1>(std::move(services));
+        ASSERT_TRUE(form->Form_Initialize());
+        form->Form_Load();
+        // The reset of the load: 48 pedal releases, XG System On, ten sliders, bank and program.
+        afterReset = waitFor(62).size();
+        ASSERT_EQ(afterReset, 62u);
+    }
+
+    /// Lets the window run until the device has received `count` messages in all.
+    std::vector<MidiBytes> waitFor(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<MidiBytes> got;
+        while (std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            got = yamaha().waitForMessages(count, std::chrono::milliseconds(5));
+            if (got.size() >= count) break;
+        }
+        return got;
+    }
+    std::vector<MidiBytes> since(const std::vector<MidiBytes>& all) const {
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(afterReset, all.size())), all.end()};
+    }
+
+    test::JackTestServer server;  // declared first: stopped after every client has gone
+    QTemporaryDir dataFolder;
+    std::unique_ptr<test::JackMidiRecorder> yamahaClient;
+    std::unique_ptr<test::JackMidiSender> keystationClient;
+    test::JackMidiRecorder& yamaha() { return *yamahaClient; }
+    test::JackMidiSender& keystation() { return *keystationClient; }
+    SystemMidi midi;
+    std::vector<std::string> boxes;
+    std::unique_ptr<Form1> form;  // declared after the port and sources it uses
+    std::size_t afterReset = 0;
+};
+
+TEST_F(InputJackTest, TheControllerPlaysThroughToTheYamahaDevice) {
+    load({"keyvora", "--midi-in", "Keystation"});
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(form->midiInput().chosen(), "Keystation Test:midi_out");
+
+    for (const MidiBytes& message : std::vector<MidiBytes>{{0x90, 0x3C, 0x64},
+                                                           {0x80, 0x3C, 0x00},
+                                                           {0x94, 0x40, 0x50},
+                                                           {0x84, 0x40, 0x00},
+                                                           {0xB0, 0x01, 0x40},
+                                                           {0xE0, 0x00, 0x50}})
+        keystation().send(message);
+    EXPECT_EQ(since(waitFor(afterReset + 6)), (std::vector<MidiBytes>{{0x90, 0x3C, 0x64},
+                                                                      {0x80, 0x3C, 0x00},
+                                                                      {0x90, 0x40, 0x50},
+                                                                      {0x80, 0x40, 0x00},
+                                                                      {0xB0, 0x01, 0x40},
+                                                                      {0xE0, 0x00, 0x50}}));
+}
+
+TEST_F(InputJackTest, ANoteHeldWhenTheControllersClientClosesGetsItsNoteOff) {
+    load({"keyvora", "--midi-in", "keySTATION"});
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    keystation().send({0x90, 0x3C, 0x64});
+    EXPECT_EQ(since(waitFor(afterReset + 1)), (std::vector<MidiBytes>{{0x90, 0x3C, 0x64}}));
+    keystation().flush();
+    keystation().close();
+    EXPECT_EQ(since(waitFor(afterReset + 2)),
+              (std::vector<MidiBytes>{{0x90, 0x3C, 0x64}, {0x80, 0x3C, 0x00}}));
+    EXPECT_TRUE(form->midiInput().chosen().empty());
+}
+
+TEST_F(InputJackTest, TheSourcesListLeavesOutKeyvorasOwnPorts) {
+    load({"keyvora"});
+    const std::vector<std::string>& sources = form->midiInput().listSources();
+    EXPECT_NE(std::find(sources.begin(), sources.end(), "Keystation Test:midi_out"), sources.end());
+    for (const std::string& name : sources) EXPECT_NE(name.rfind("Keyvora", 0), 0u) << name;
+    EXPECT_TRUE(form->midiInput().chosen().empty()) << "nothing is connected without a choice";
+}
+
+TEST_F(InputJackTest, TheServerGoingAwayDisconnectsTheSourceAndJackCanBeAskedAgain) {
+    load({"keyvora", "--midi-in", "Keystation"});
+    ASSERT_FALSE(form->midiInput().chosen().empty());
+    keystationClient.reset();
+    yamahaClient.reset();
+    server.stop();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!form->midiInput().chosen().empty() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(form->midiInput().chosen().empty());
+    // Every client of the lost server has closed: asking JACK again (no server now) is safe.
+    EXPECT_TRUE(form->midiInput().listSources().empty() ||
+                std::none_of(form->midiInput().sources().begin(), form->midiInput().sources().end(),
+                             [](const std::string& name) { return name.rfind("Keystation", 0) == 0; }));
+    ASSERT_TRUE(server.start());
+    test::JackMidiSender again("Keystation Test");
+    ASSERT_TRUE(again.ok());
+    const std::vector<std::string>& sources = form->midiInput().listSources();
+    EXPECT_NE(std::find(sources.begin(), sources.end(), "Keystation Test:midi_out"), sources.end());
+}
+
+}  // namespace
+}  // namespace keyvora
