@@ -63,6 +63,16 @@ void JackProbe::onShutdown(int /*status*/, const char* /*reason*/, void* self) {
     if (probe->listener_) probe->listener_();
 }
 
+std::vector<std::string> JackProbe::midiInputPorts() const {
+    std::vector<std::string> names;
+    if (!connected()) return names;
+    const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+    if (ports == nullptr) return names;
+    for (const char** name = ports; *name != nullptr; ++name) names.emplace_back(*name);
+    jack_free(static_cast<void*>(ports));
+    return names;
+}
+
 std::vector<std::string> JackProbe::connections(const std::string& portName) const {
     std::vector<std::string> names;
     if (!connected()) return names;
