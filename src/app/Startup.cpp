@@ -6,6 +6,8 @@
 
 #include "app/Form1.h"
 #include "app/frmSplash.h"
+#include "core/midi/MidiOutPort.h"
+#include "ui/look/Pictures.h"
 
 namespace keyvora {
 
@@ -20,11 +22,20 @@ void Startup::start() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     auto* splash = new frmSplash([this] { load(); },
                                  [this] { return mainWindow_ && mainWindow_->state().MainWindowLoaded; },
-                                 [this] { handOver(); });
+                                 [this] { handOver(); }, [this] { getReady(); });
     splash->show();
 }
 
-void Startup::load() {
+void Startup::getReady() {
+    // What needs no decision of the load is done while the splash waits for the load timer: reaching
+    // the MIDI servers for the device listing, drawing the window's background, building the (hidden)
+    // main window. None of it writes a file or sends a message.
+    if (services_.port != nullptr) services_.port->prepare();
+    backgroundPicture();
+    if (!mainWindow_) buildMainWindow();
+}
+
+void Startup::buildMainWindow() {
     Form1::Services services;
     services.port = services_.port;
     services.dataFolder = services_.dataFolder;
@@ -34,6 +45,10 @@ void Startup::load() {
     services.inputSetting = services_.inputSetting;
     services.midiIn = services_.midiIn;
     mainWindow_ = std::make_unique<Form1>(std::move(services));
+}
+
+void Startup::load() {
+    if (!mainWindow_) buildMainWindow();
     if (!mainWindow_->Form_Initialize()) {
         // Another Keyvora runs: end silently, before any file is written.
         QCoreApplication::exit(0);

@@ -39,10 +39,13 @@ class Startup {
     /// Shows the splash; the rest happens in the event loop.
     void start();
 
-    /// The main window once the load has begun; null before.
+    /// The main window once it is built (hidden, while the splash waits) or the load has begun; null
+    /// before.
     Form1* mainWindow() const { return mainWindow_.get(); }
 
   private:
+    void getReady();
+    void buildMainWindow();
     void load();
     void handOver();
 

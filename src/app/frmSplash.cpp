@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 #include "core/layout/Twips.h"
 #include "ui/look/Pictures.h"
@@ -12,11 +13,12 @@
 namespace keyvora {
 
 frmSplash::frmSplash(std::function<void()> load, std::function<bool()> isLoaded,
-                     std::function<void()> showMain)
+                     std::function<void()> showMain, std::function<void()> getReady)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
       load_(std::move(load)),
       isLoaded_(std::move(isLoaded)),
-      showMain_(std::move(showMain)) {
+      showMain_(std::move(showMain)),
+      getReady_(std::move(getReady)) {
     setObjectName("frmSplash");
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(7815), px(5295));
@@ -49,6 +51,14 @@ frmSplash::frmSplash(std::function<void()> load, std::function<bool()> isLoaded,
     connect(tmrCheckForm1Loaded_, &QTimer::timeout, this, &frmSplash::tmrCheckForm1Loaded_Timer);
     tmrLoadForm_->start();
     tmrCheckForm1Loaded_->start();
+}
+
+void frmSplash::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!getReady_) return;
+    // The splash is on the screen: the wait for the load timer is free for work the load would otherwise
+    // do itself. Once, after this paint has reached the screen.
+    QTimer::singleShot(0, this, std::exchange(getReady_, {}));
 }
 
 void frmSplash::tmrLoadForm_Timer() {

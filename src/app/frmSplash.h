@@ -15,10 +15,15 @@ class frmSplash : public QWidget {
     Q_OBJECT
   public:
     /// load() creates and loads the main window; isLoaded() reports MainWindowLoaded; showMain() shows it.
-    frmSplash(std::function<void()> load, std::function<bool()> isLoaded, std::function<void()> showMain);
+    /// getReady() runs once, right after the splash has first been drawn, while the load timer waits.
+    frmSplash(std::function<void()> load, std::function<bool()> isLoaded, std::function<void()> showMain,
+              std::function<void()> getReady = {});
 
     QTimer* tmrLoadForm() const { return tmrLoadForm_; }
     QTimer* tmrCheckForm1Loaded() const { return tmrCheckForm1Loaded_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void tmrLoadForm_Timer();
@@ -27,6 +32,7 @@ class frmSplash : public QWidget {
     std::function<void()> load_;
     std::function<bool()> isLoaded_;
     std::function<void()> showMain_;
+    std::function<void()> getReady_;
     bool loadStarted_ = false;
     QTimer* tmrLoadForm_ = nullptr;
     QTimer* tmrCheckForm1Loaded_ = nullptr;

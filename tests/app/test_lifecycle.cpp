@@ -235,5 +235,26 @@ TEST(SplashTest, LoadRunsOnceAndHandsOverAfterTheLoad) {
     EXPECT_EQ(shows, 1);
 }
 
+// The splash's wait for its load timer is used once, after the splash is on the screen: the work done
+// there (reaching the MIDI servers) comes before the load and never again, however often it repaints.
+TEST(SplashTest, GetsReadyOnceAfterItsFirstPaintAndBeforeTheLoad) {
+    std::vector<std::string> steps;
+    QEventLoop done;
+    frmSplash* splash = nullptr;
+    splash = new frmSplash(
+        [&] {
+            steps.push_back("load");
+            splash->repaint();
+        },
+        [&] { return !steps.empty() && steps.back() == "load"; },
+        [&] { QTimer::singleShot(0, &done, &QEventLoop::quit); },
+        [&] { steps.push_back(splash->isVisible() ? "ready, splash shown" : "ready, nothing shown"); });
+    splash->show();
+    EXPECT_TRUE(steps.empty()) << "getting ready waits for the splash to be drawn";
+    QTimer::singleShot(5000, &done, &QEventLoop::quit);
+    done.exec();
+    EXPECT_EQ(steps, (std::vector<std::string>{"ready, splash shown", "load"}));
+}
+
 }  // namespace
 }  // namespace keyvora

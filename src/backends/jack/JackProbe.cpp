@@ -84,6 +84,16 @@ bool JackProbe::portExists(const std::string& portName) const {
     return connected() && jack_port_by_name(client_, portName.c_str()) != nullptr;
 }
 
+std::vector<std::string> JackProbe::midiInputPorts() const {
+    std::vector<std::string> names;
+    if (!connected()) return names;
+    const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+    if (ports == nullptr) return names;
+    for (const char** name = ports; *name != nullptr; ++name) names.emplace_back(*name);
+    jack_free(static_cast<void*>(ports));
+    return names;
+}
+
 std::vector<std::string> JackProbe::connections(const std::string& portName) const {
     std::vector<std::string> names;
     if (!connected()) return names;

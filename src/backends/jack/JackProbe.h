@@ -49,6 +49,9 @@ class JackProbe : public OutputServer {
     int beforeDrop(std::function<void()> close);
     void forget(int closer);
 
+    /// Full names of the MIDI ports that take messages in (JACK's MIDI input ports), in the order the server
+    /// lists them; empty when not connected.
+    std::vector<std::string> midiInputPorts() const;
     /// Full names of the ports connected to the port of that full name; empty when there is none.
     std::vector<std::string> connections(const std::string& portName) const;
     /// Waits until the server has begun `cycles` more process cycles; false when the timeout passed first.

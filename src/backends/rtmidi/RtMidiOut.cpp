@@ -147,19 +147,29 @@ bool RtMidiOut::alsaPresent() const {
 }
 
 void RtMidiOut::listPorts(System system) {
+    if (system == System::Jack) {
+        // The probe asks the server the question RtMidi's JACK side asks, under the same names, without
+        // a JACK client of its own to start and stop (which takes longer than the rest of the listing).
+        for (std::string& name : jack_->midiInputPorts()) {
+            std::string shown = cutProductName(name);
+            ports_.push_back({system, std::move(name), std::move(shown)});
+        }
+        return;
+    }
     RtMidiErrors errors;
-    std::unique_ptr<::RtMidiOut> client =
-        makeClient(apiOf(system == System::Jack), options_.clientName, errors);
+    std::unique_ptr<::RtMidiOut> client = makeClient(RtMidi::LINUX_ALSA, options_.clientName, errors);
     if (!client) return;  // the system is not usable: it has no devices
     const unsigned count = client->getPortCount();
     for (unsigned number = 0; number < count; ++number) {
         errors.clear();
         std::string name = client->getPortName(number);
         if (errors.failed || name.empty()) continue;  // the port went away while we looked
-        std::string shown = system == System::Alsa ? alsaProductName(name) : cutProductName(name);
+        std::string shown = alsaProductName(name);
         ports_.push_back({system, std::move(name), std::move(shown)});
     }
 }
+
+void RtMidiOut::prepare() { jack_->connect(); }
 
 int RtMidiOut::deviceCount() {
     ports_.clear();

@@ -26,6 +26,8 @@ class RtMidiOut : public OutputBackend {
     explicit RtMidiOut(Options options, std::shared_ptr<JackProbe> jack = nullptr);
     ~RtMidiOut() override;
 
+    /// Connects the JACK probe, the slowest step of a listing.
+    void prepare() override;
     int deviceCount() override;
     std::string productName(int index) override;
     MidiResult open(int index, std::unique_ptr<OutputConnection>& connection) override;

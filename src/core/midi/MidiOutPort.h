@@ -87,6 +87,10 @@ class MidiOutPort {
     /// Description of a result code; backends may know more than the shared table.
     virtual std::string errorText(MidiResult result) { return describeMidiResult(result); }
 
+    /// Gets the backends ready to list and open devices, ahead of the first listing (see
+    /// OutputBackend::prepare).
+    virtual void prepare() {}
+
     /// True when the device open on handle has gone away underneath (its JACK server stopped): it takes
     /// no more messages; closing it is still right.
     virtual bool lost(MidiOutHandle /*handle*/) { return false; }

@@ -29,6 +29,9 @@ class OutputConnection {
 class OutputBackend {
   public:
     virtual ~OutputBackend() = default;
+    /// Gets ready to list and open devices (reaches the servers it asks), so that the listing that follows
+    /// is quick; the program calls it while the splash waits. Listing works without it.
+    virtual void prepare() {}
     /// Lists the devices afresh; indexes 0 .. count-1 stay valid until the next call.
     virtual int deviceCount() = 0;
     /// Name of device index from the latest listing, at most 31 bytes; empty for an unknown index.

@@ -97,6 +97,11 @@ MidiResult SystemMidiOut::send(Session& session, const std::vector<std::uint8_t>
     return result;
 }
 
+void SystemMidiOut::prepare() {
+    mapper_->prepare();
+    devices_->prepare();
+}
+
 int SystemMidiOut::deviceCount() {
     dropLostConnections();
     return devices_->deviceCount();

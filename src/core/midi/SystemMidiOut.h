@@ -35,6 +35,7 @@ class SystemMidiOut : public MidiOutPort {
                   std::shared_ptr<OutputServer> server = nullptr);
     ~SystemMidiOut() override;
 
+    void prepare() override;
     int deviceCount() override;
     std::string productName(int deviceId) override;
     MidiResult open(MidiOutHandle& handle, int deviceId) override;

@@ -54,10 +54,10 @@ const QPixmap& backgroundPicture() {
         panel.setColorAt(1, QColor(6, 7, 11));
         p.fillRect(pixmap.rect(), panel);
 
-        // Brushed-metal grain: faint lines every other pixel.
+        // Brushed-metal grain: faint rows every other pixel, filled whole (no smoothing to compute: the
+        // picture is drawn while the window first shows).
         for (int y = 0; y < kHeight; y += 2) {
-            p.setPen(QColor(255, 255, 255, (y / 2) % 3 == 0 ? 6 : 3));
-            p.drawLine(0, y, kWidth, y);
+            p.fillRect(QRect(0, y, kWidth, 1), QColor(255, 255, 255, (y / 2) % 3 == 0 ? 6 : 3));
         }
 
         // A warm glow behind the keyboard and a cool one in the upper corner.
