@@ -13,5 +13,11 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYVORA_SANITIZE=ON -DKEYVORA_BENCH=ON -DKEYVORA_WERROR=ON \
     "${launcher[@]}"
 cmake --build "$build"
+# A JACK server that was killed leaves its entry in JACK's shared registry, and a full registry refuses
+# every new server ("Too many servers already active"). With no JACK server running on the machine, all
+# of them are stale: the tests' servers start from a clean registry.
+if ! pgrep -x jackd >/dev/null && ! pgrep -x jackdbus >/dev/null; then
+    rm -rf /dev/shm/jack-shm-registry /dev/shm/jack-"$(id -u)"-* /dev/shm/jack_db-"$(id -u)" 2>/dev/null || true
+fi
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j2

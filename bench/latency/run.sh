@@ -66,12 +66,14 @@ echo "== Start to a playable window (Keyvora opens the Yamaha receiver; the prob
 LATENCY_STARTS=$starts LATENCY_FROM="Keyvora MIDI:out" LATENCY_START_CMD="exec '$keyvora'" \
     "$probe" --benchmark_filter=StartToPlayable 2> /dev/null | figures
 
-"$keyvora" > "$work/keyvora.log" 2>&1 &
-pids+=($!)
 jack-keyboard > "$work/jack-keyboard.log" 2>&1 &
 pids+=($!)
-keyvora_window=$(window_of '^Keyvora$')
 jk_window=$(window_of '^jack-keyboard')
+# Keyvora takes jack-keyboard as its MIDI source, so that its JACK MIDI input port exists; the thru
+# measurement connects the probe to that port as well.
+"$keyvora" --midi-in jack-keyboard > "$work/keyvora.log" 2>&1 &
+pids+=($!)
+keyvora_window=$(window_of '^Keyvora$')
 xdotool windowmove "$jk_window" 0 600
 sleep 1
 # Computer-keyboard play on (F4), in Keyvora's window.

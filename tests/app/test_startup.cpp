@@ -49,7 +49,7 @@ TEST_P(StartupTest, EveryBoxOfTheLoadIsClosedWithOkAndTheMainWindowStays) {
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         folder = home.filePath("file/data");
     }
-    Startup startup({&port, folder, [] { return true; }, nullptr, {}, {}});
+    Startup startup({&port, folder, [] { return true; }, nullptr, nullptr, {}, {}});
 
     // The user: reads each box and presses its OK button.
     std::vector<std::string> boxes;

@@ -120,6 +120,18 @@ TEST_F(InputJackTest, TheSourcesListLeavesOutKeyvorasOwnPorts) {
     EXPECT_TRUE(form->midiInput().chosen().empty()) << "nothing is connected without a choice";
 }
 
+// Keyvora's own input port takes MIDI in, as a device does, but sending to it would play back into
+// Keyvora: the output devices leave it out.
+TEST_F(InputJackTest, TheOutputDevicesLeaveOutKeyvorasOwnInput) {
+    load({"keyvora", "--midi-in", "Keystation"});
+    ASSERT_FALSE(form->midiInput().chosen().empty());
+    std::vector<std::string> devices;
+    for (int id = 0, count = midi.port->deviceCount(); id < count; ++id)
+        devices.push_back(midi.port->productName(id));
+    EXPECT_NE(std::find(devices.begin(), devices.end(), "Yamaha XG Recorder:midi_in"), devices.end());
+    for (const std::string& name : devices) EXPECT_NE(name.rfind("Keyvora", 0), 0u) << name;
+}
+
 TEST_F(InputJackTest, TheServerGoingAwayDisconnectsTheSourceAndJackCanBeAskedAgain) {
     load({"keyvora", "--midi-in", "Keystation"});
     ASSERT_FALSE(form->midiInput().chosen().empty());

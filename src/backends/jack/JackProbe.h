@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -54,15 +55,25 @@ class JackProbe : public OutputServer {
     std::vector<std::string> midiInputPorts() const;
     /// Full names of the ports connected to the port of that full name; empty when there is none.
     std::vector<std::string> connections(const std::string& portName) const;
-    /// Waits until the server has begun `cycles` more process cycles; false when the timeout passed first.
+    /// Waits until the port of that full name is connected to a port whose full name begins with
+    /// `peerPrefix` (JACK lists a connection shortly after it was asked for); false when the timeout passed
+    /// first or the server went away.
+    bool waitForConnection(const std::string& portName, const std::string& peerPrefix,
+                           std::chrono::milliseconds timeout) const;
+    /// Waits until the server has run `cycles` more whole process cycles; false when the timeout passed
+    /// first.
     bool waitForCycles(int cycles, std::chrono::milliseconds timeout) const;
 
+    /// Counts a process cycle (JACK's process thread).
+    static int onProcess(std::uint32_t frames, void* self);
     /// libjack's report that the server went away (a JACK thread).
     static void onShutdown(int status, const char* reason, void* self);
 
   private:
     _jack_client* client_ = nullptr;
     std::atomic<bool> lost_{false};
+    bool active_ = false;  // in the process graph: cycles_ counts
+    std::atomic<std::uint64_t> cycles_{0};
     std::mutex listenerMutex_;
     std::mutex closersMutex_;
     std::vector<std::pair<int, std::function<void()>>> closers_;

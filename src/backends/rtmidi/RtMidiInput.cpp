@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,11 @@ namespace keyvora {
 namespace {
 
 constexpr const char* kOurPortName = "in";
+// How long JACK may take to list the connection to a chosen source, and the whole cycles after which it
+// carries it.
+constexpr auto kConnectionWait = std::chrono::seconds(3);
+constexpr int kConnectCycles = 3;
+constexpr auto kConnectCycleWait = std::chrono::milliseconds(500);
 
 RtMidi::Api apiOf(bool jack) { return jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }
 
@@ -73,6 +79,15 @@ class RtMidiInputConnection : public MidiInputConnection {
             if (api == RtMidi::UNIX_JACK) {
                 // A client of a JACK server that has gone must close before the probe reaches for a new one.
                 closer_ = jack_->beforeDrop([this] { closeLost(); });
+                // The server carries a new connection from a later cycle on: what the source sends before
+                // is not ours. Once the choice returns, the controller plays.
+                if (!jack_->waitForConnection(systemName, clientName, kConnectionWait)) {
+                    RtMidiErrors::record(RtMidiError::DRIVER_ERROR,
+                                         "JACK did not connect " + systemName + " to " + clientName,
+                                         &errors_);
+                    return midierr::kError;
+                }
+                jack_->waitForCycles(kConnectCycles, kConnectCycleWait);
             }
             watch_ = std::thread([this] { watch(); });
             return midierr::kOk;

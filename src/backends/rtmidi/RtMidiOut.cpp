@@ -10,6 +10,7 @@
 
 #include "backends/jack/JackProbe.h"
 #include "backends/rtmidi/RtMidiErrors.h"
+#include "backends/rtmidi/RtMidiInput.h"
 
 namespace keyvora {
 
@@ -97,20 +98,6 @@ class RtMidiConnection : public OutputConnection {
     std::unique_ptr<::RtMidiOut> client_;
 };
 
-/// RtMidi does not report a refused JACK connection, so the server is asked whether one of our client's
-/// ports feeds the device's port. JACK shows a new connection from its next process cycle on: a missing
-/// one is looked for again for a while.
-bool jackConnected(const JackProbe& probe, const std::string& portName, const std::string& clientName) {
-    const auto deadline = std::chrono::steady_clock::now() + kConnectionWait;
-    while (true) {
-        for (const std::string& peer : probe.connections(portName)) {
-            if (peer.rfind(clientName, 0) == 0) return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
 }  // namespace
 
 std::string alsaProductName(const std::string& rtMidiName) {
@@ -151,6 +138,7 @@ void RtMidiOut::listPorts(System system) {
         // The probe asks the server the question RtMidi's JACK side asks, under the same names, without
         // a JACK client of its own to start and stop (which takes longer than the rest of the listing).
         for (std::string& name : jack_->midiInputPorts()) {
+            if (isOwnPort(name)) continue;  // Keyvora's own input: it would play back into Keyvora
             std::string shown = cutProductName(name);
             ports_.push_back({system, std::move(name), std::move(shown)});
         }
@@ -164,6 +152,7 @@ void RtMidiOut::listPorts(System system) {
         errors.clear();
         std::string name = client->getPortName(number);
         if (errors.failed || name.empty()) continue;  // the port went away while we looked
+        if (isOwnPort(name)) continue;
         std::string shown = alsaProductName(name);
         ports_.push_back({system, std::move(name), std::move(shown)});
     }
@@ -201,7 +190,9 @@ MidiResult RtMidiOut::openPort(const Port& port, std::unique_ptr<OutputConnectio
         failureDetail_ = opened->failureDetail();
         return result;
     }
-    if (jack && !jackConnected(*jack_, port.systemName, options_.clientName)) {
+    // RtMidi does not report a refused JACK connection, so the server is asked whether one of our
+    // client's ports feeds the device's port.
+    if (jack && !jack_->waitForConnection(port.systemName, options_.clientName, kConnectionWait)) {
         failureDetail_ = "JACK did not connect " + options_.clientName + " to " + port.systemName;
         return midierr::kError;
     }
