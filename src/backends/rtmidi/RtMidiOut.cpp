@@ -158,7 +158,11 @@ void RtMidiOut::listPorts(System system) {
     }
 }
 
-void RtMidiOut::prepare() { jack_->connect(); }
+void RtMidiOut::prepare() {
+    // A process's first question about JACK's ports takes tens of milliseconds (libjack maps the server's
+    // port graph); asked once here, the listing that follows answers at once.
+    if (jack_->connect()) jack_->midiInputPorts();
+}
 
 int RtMidiOut::deviceCount() {
     ports_.clear();

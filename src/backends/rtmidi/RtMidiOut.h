@@ -26,7 +26,7 @@ class RtMidiOut : public OutputBackend {
     explicit RtMidiOut(Options options, std::shared_ptr<JackProbe> jack = nullptr);
     ~RtMidiOut() override;
 
-    /// Connects the JACK probe, the slowest step of a listing.
+    /// Connects the JACK probe and asks it once for the ports: the slow steps of a listing.
     void prepare() override;
     int deviceCount() override;
     std::string productName(int index) override;

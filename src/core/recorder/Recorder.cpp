@@ -111,7 +111,7 @@ void Recorder::StopRecording() {
     ui_.setRecordToggle(false);
     ui_.setBeginCaption(kBeginRecording);
     recording_.Recording = false;
-    recording_.RecordClock = kClockStart;
+    recording_.RecordClock = std::string(kClockStart);
     ui_.setTimerEnabled(false);
     ui_.setStatus(kRecordingStopped);
     sortSheets();
@@ -157,7 +157,7 @@ void Recorder::startPlayback() {
         return;
     }
     playFromFirstRows();
-    recording_.RecordClock = kClockStart;
+    recording_.RecordClock = std::string(kClockStart);
     ui_.setTimerEnabled(true);
     ui_.setPlayToggle(true);
 }
@@ -173,7 +173,7 @@ void Recorder::StopPlayback() {
         if (keys_.isDown(key)) engine_.StopMIDINote(key, 0);
     }
     if (!recording_.Recording) {
-        recording_.RecordClock = kClockStart;
+        recording_.RecordClock = std::string(kClockStart);
         ui_.setTimerEnabled(false);
     }
     ui_.setPlayCaption(kPlay);

@@ -47,7 +47,9 @@ class TrackPort : public MidiOutPort {
         return midierr::kOk;
     }
     MidiResult longMessage(MidiOutHandle /*handle*/, MidiHeader& header) override {
-        add(ByteString(header.data, header.data + header.bytesRecorded));
+        if (header.bytesRecorded > 0) {
+            messages_.push_back({std::max(now_, last()), {header.data, header.data + header.bytesRecorded}});
+        }
         return midierr::kOk;
     }
     MidiResult unprepareHeader(MidiOutHandle /*handle*/, MidiHeader& header) override {
@@ -177,7 +179,7 @@ void playTake(const RecorderSheets& sheets, modAPIMidi& midi, PlayState& play, T
     KeysDown keys;
     NoteEngine engine(midi, play, keys);
     RecordingState run;
-    run.RecordClock = kClockStart;
+    run.RecordClock = std::string(kClockStart);
     NoWindow window;
     Recorder player(play, run, engine, keys, take, window, [] { return kSingleNote; });
 
