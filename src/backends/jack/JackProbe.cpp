@@ -2,6 +2,7 @@
 
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace keyvora {
@@ -41,8 +42,8 @@ bool JackProbe::connect() {
     client_ = jack_client_open("Keyvora probe", JackNoStartServer, nullptr);
     if (client_ == nullptr) return false;
     jack_on_info_shutdown(client_, &probeShutdown, this);
-    // In the process graph (with no port), the probe counts the cycles the server really runs: on a loaded
-    // machine the frame time runs on while a late cycle has not yet run.
+    // In the process graph (with no port), the probe counts the cycles in which the server really runs
+    // its clients: on a loaded machine the frame time runs on while the graph is not run.
     jack_set_process_callback(client_, &JackProbe::onProcess, this);
     active_ = jack_activate(client_) == 0;
     return true;
@@ -89,15 +90,19 @@ bool JackProbe::portExists(const std::string& portName) const {
     return connected() && jack_port_by_name(client_, portName.c_str()) != nullptr;
 }
 
-std::vector<std::string> JackProbe::midiInputPorts() const {
+std::vector<std::string> JackProbe::midiPorts(unsigned long flags) const {
     std::vector<std::string> names;
     if (!connected()) return names;
-    const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+    const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, flags);
     if (ports == nullptr) return names;
     for (const char** name = ports; *name != nullptr; ++name) names.emplace_back(*name);
     jack_free(static_cast<void*>(ports));
     return names;
 }
+
+std::vector<std::string> JackProbe::midiInputPorts() const { return midiPorts(JackPortIsInput); }
+
+std::vector<std::string> JackProbe::midiOutputPorts() const { return midiPorts(JackPortIsOutput); }
 
 std::vector<std::string> JackProbe::connections(const std::string& portName) const {
     std::vector<std::string> names;
@@ -111,21 +116,27 @@ std::vector<std::string> JackProbe::connections(const std::string& portName) con
     return names;
 }
 
-int JackProbe::onProcess(std::uint32_t /*frames*/, void* self) {
-    static_cast<JackProbe*>(self)->cycles_.fetch_add(1, std::memory_order_relaxed);
-    return 0;
-}
-
-bool JackProbe::waitForConnection(const std::string& portName, const std::string& peerPrefix,
-                                  std::chrono::milliseconds timeout) const {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+bool JackProbe::waitUntilCarried(const std::string& portName, const std::string& peerPrefix) const {
+    constexpr auto kListedWait = std::chrono::seconds(3);
+    constexpr int kCarriedCycles = 3;
+    constexpr auto kCarriedWait = std::chrono::milliseconds(500);
+    const auto deadline = std::chrono::steady_clock::now() + kListedWait;
     while (true) {
-        for (const std::string& peer : connections(portName)) {
-            if (peer.rfind(peerPrefix, 0) == 0) return true;
+        const std::vector<std::string> peers = connections(portName);
+        if (std::any_of(peers.begin(), peers.end(),
+                        [&peerPrefix](const std::string& peer) { return peer.rfind(peerPrefix, 0) == 0; })) {
+            break;
         }
         if (!connected() || std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    waitForCycles(kCarriedCycles, kCarriedWait);
+    return true;
+}
+
+int JackProbe::onProcess(std::uint32_t /*frames*/, void* self) {
+    static_cast<JackProbe*>(self)->cycles_.fetch_add(1, std::memory_order_relaxed);
+    return 0;
 }
 
 bool JackProbe::waitForCycles(int cycles, std::chrono::milliseconds timeout) const {
@@ -140,6 +151,7 @@ bool JackProbe::waitForCycles(int cycles, std::chrono::milliseconds timeout) con
         }
         return true;
     }
+    // Not in the graph (the server refused): the frame time, which moves on by a period each cycle.
     const jack_nframes_t start = jack_last_frame_time(client_);
     const jack_nframes_t frames = static_cast<jack_nframes_t>(cycles) * jack_get_buffer_size(client_);
     while (jack_last_frame_time(client_) - start < frames) {  // unsigned: right across the wrap as well

@@ -50,16 +50,19 @@ class JackProbe : public OutputServer {
     int beforeDrop(std::function<void()> close);
     void forget(int closer);
 
-    /// Full names of the MIDI ports that take messages in (JACK's MIDI input ports), in the order the server
-    /// lists them; empty when not connected.
+    /// Full names of the MIDI ports that take messages in (JACK's MIDI input ports: the devices), in the
+    /// order the server lists them, as RtMidi's JACK outputs list them; empty when not connected.
     std::vector<std::string> midiInputPorts() const;
+    /// Full names of the MIDI ports that send messages out (JACK's MIDI output ports: the sources), as
+    /// RtMidi's JACK inputs list them; empty when not connected.
+    std::vector<std::string> midiOutputPorts() const;
     /// Full names of the ports connected to the port of that full name; empty when there is none.
     std::vector<std::string> connections(const std::string& portName) const;
-    /// Waits until the port of that full name is connected to a port whose full name begins with
-    /// `peerPrefix` (JACK lists a connection shortly after it was asked for); false when the timeout passed
-    /// first or the server went away.
-    bool waitForConnection(const std::string& portName, const std::string& peerPrefix,
-                           std::chrono::milliseconds timeout) const;
+    /// Waits until the server carries a connection just asked for between the port of that full name and a
+    /// port whose full name begins with `peerPrefix`: JACK lists it shortly after (up to 3 s on a loaded
+    /// machine), and its process graph carries it some cycles later (what goes through before is lost), so
+    /// three cycles more pass. False when it was never listed or the server went away.
+    bool waitUntilCarried(const std::string& portName, const std::string& peerPrefix) const;
     /// Waits until the server has run `cycles` more whole process cycles; false when the timeout passed
     /// first.
     bool waitForCycles(int cycles, std::chrono::milliseconds timeout) const;
@@ -70,6 +73,7 @@ class JackProbe : public OutputServer {
     static void onShutdown(int status, const char* reason, void* self);
 
   private:
+    std::vector<std::string> midiPorts(unsigned long flags) const;
     _jack_client* client_ = nullptr;
     std::atomic<bool> lost_{false};
     bool active_ = false;  // in the process graph: cycles_ counts

@@ -30,6 +30,9 @@ struct RtMidiErrors {
     }
 };
 
+/// RtMidi's interface to JACK, or else to the ALSA sequencer.
+inline RtMidi::Api apiOf(bool jack) { return jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }
+
 /// Result of creating an RtMidi client.
 inline MidiResult creationResult(RtMidiError::Type type) {
     switch (type) {

@@ -17,13 +17,6 @@ namespace keyvora {
 namespace {
 
 constexpr const char* kOurPortName = "in";
-// How long JACK may take to list the connection to a chosen source, and the whole cycles after which it
-// carries it.
-constexpr auto kConnectionWait = std::chrono::seconds(3);
-constexpr int kConnectCycles = 3;
-constexpr auto kConnectCycleWait = std::chrono::milliseconds(500);
-
-RtMidi::Api apiOf(bool jack) { return jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }
 
 /// Names of the sources an RtMidi input client lists; empty when the system cannot be reached.
 std::vector<std::string> listedPorts(::RtMidiIn& client, RtMidiErrors& errors) {
@@ -81,13 +74,12 @@ class RtMidiInputConnection : public MidiInputConnection {
                 closer_ = jack_->beforeDrop([this] { closeLost(); });
                 // The server carries a new connection from a later cycle on: what the source sends before
                 // is not ours. Once the choice returns, the controller plays.
-                if (!jack_->waitForConnection(systemName, clientName, kConnectionWait)) {
+                if (!jack_->waitUntilCarried(systemName, clientName)) {
                     RtMidiErrors::record(RtMidiError::DRIVER_ERROR,
                                          "JACK did not connect " + systemName + " to " + clientName,
                                          &errors_);
                     return midierr::kError;
                 }
-                jack_->waitForCycles(kConnectCycles, kConnectCycleWait);
             }
             watch_ = std::thread([this] { watch(); });
             return midierr::kOk;
@@ -166,12 +158,21 @@ RtMidiInput::~RtMidiInput() = default;
 bool RtMidiInput::alsaPresent() const { return access(options_.sequencerDevice.c_str(), R_OK | W_OK) == 0; }
 
 void RtMidiInput::listSources(System system) {
+    if (system == System::Jack) {
+        // The probe lists what RtMidi's JACK side would, without a JACK client of its own to start and stop.
+        for (std::string& systemName : jack_->midiOutputPorts()) {
+            if (isOwnPort(systemName)) continue;
+            std::string name = systemName;
+            sources_.push_back({system, std::move(systemName), std::move(name)});
+        }
+        return;
+    }
     RtMidiErrors errors;
     std::unique_ptr<::RtMidiIn> client =
-        makeRtMidiClient<::RtMidiIn>(apiOf(system == System::Jack), options_.clientName, errors);
+        makeRtMidiClient<::RtMidiIn>(RtMidi::LINUX_ALSA, options_.clientName, errors);
     if (!client) return;
     for (std::string& systemName : listedPorts(*client, errors)) {
-        std::string name = system == System::Alsa ? alsaPortName(systemName) : systemName;
+        std::string name = alsaPortName(systemName);
         if (isOwnPort(name)) continue;
         sources_.push_back({system, std::move(systemName), std::move(name)});
     }

@@ -17,17 +17,11 @@ namespace keyvora {
 namespace {
 
 constexpr const char* kOurPortName = "out";
-// Longest wait for JACK to show a connection: many process cycles, even on a loaded machine.
-constexpr auto kConnectionWait = std::chrono::seconds(3);
 // Before a JACK port closes: whole process cycles to let pass, and the longest wait for them. A loaded
 // machine runs a client's process callback late, so the margin is generous (16 cycles of 256 frames at
 // 48 kHz are 85 ms).
 constexpr int kFlushCycles = 16;
-// After a JACK connection shows: whole process cycles to let pass before the first message.
-constexpr int kConnectCycles = 3;
 constexpr auto kFlushWait = std::chrono::milliseconds(500);
-
-RtMidi::Api apiOf(bool jack) { return jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }
 
 /// Result of sending a message.
 MidiResult sendResult(RtMidiError::Type type) {
@@ -195,15 +189,12 @@ MidiResult RtMidiOut::openPort(const Port& port, std::unique_ptr<OutputConnectio
         return result;
     }
     // RtMidi does not report a refused JACK connection, so the server is asked whether one of our
-    // client's ports feeds the device's port.
-    if (jack && !jack_->waitForConnection(port.systemName, options_.clientName, kConnectionWait)) {
+    // client's ports feeds the device's port; the reset that follows every open must not go out before
+    // the connection carries it.
+    if (jack && !jack_->waitUntilCarried(port.systemName, options_.clientName)) {
         failureDetail_ = "JACK did not connect " + options_.clientName + " to " + port.systemName;
         return midierr::kError;
     }
-    // The server lists a new connection before its process graph carries it; what goes out in between
-    // is lost (on a loaded machine the first messages of the reset that follows every open). A few
-    // whole cycles later the connection is live.
-    if (jack) jack_->waitForCycles(kConnectCycles, kFlushWait);
     connection = std::move(opened);
     return midierr::kOk;
 }
