@@ -42,10 +42,6 @@ bool JackProbe::connect() {
     client_ = jack_client_open("Keyvora probe", JackNoStartServer, nullptr);
     if (client_ == nullptr) return false;
     jack_on_info_shutdown(client_, &probeShutdown, this);
-    // In the process graph (with no port), the probe counts the cycles in which the server really runs
-    // its clients: on a loaded machine the frame time runs on while the graph is not run.
-    jack_set_process_callback(client_, &JackProbe::onProcess, this);
-    active_ = jack_activate(client_) == 0;
     return true;
 }
 
@@ -59,7 +55,6 @@ void JackProbe::dropLostClient() {
     for (const auto& [number, close] : closers) close();
     jack_client_close(client_);
     client_ = nullptr;
-    active_ = false;
     lost_ = false;
 }
 
@@ -134,24 +129,9 @@ bool JackProbe::waitUntilCarried(const std::string& portName, const std::string&
     return true;
 }
 
-int JackProbe::onProcess(std::uint32_t /*frames*/, void* self) {
-    static_cast<JackProbe*>(self)->cycles_.fetch_add(1, std::memory_order_relaxed);
-    return 0;
-}
-
 bool JackProbe::waitForCycles(int cycles, std::chrono::milliseconds timeout) const {
     if (!connected()) return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    if (active_) {
-        // One more than asked: the cycle running now may have begun before the caller's change.
-        const std::uint64_t start = cycles_.load(std::memory_order_relaxed);
-        while (cycles_.load(std::memory_order_relaxed) - start < static_cast<std::uint64_t>(cycles) + 1) {
-            if (!connected() || std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    // Not in the graph (the server refused): the frame time, which moves on by a period each cycle.
     const jack_nframes_t start = jack_last_frame_time(client_);
     const jack_nframes_t frames = static_cast<jack_nframes_t>(cycles) * jack_get_buffer_size(client_);
     while (jack_last_frame_time(client_) - start < frames) {  // unsigned: right across the wrap as well

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -63,12 +62,9 @@ class JackProbe : public OutputServer {
     /// machine), and its process graph carries it some cycles later (what goes through before is lost), so
     /// three cycles more pass. False when it was never listed or the server went away.
     bool waitUntilCarried(const std::string& portName, const std::string& peerPrefix) const;
-    /// Waits until the server has run `cycles` more whole process cycles; false when the timeout passed
-    /// first.
+    /// Waits until the server has begun `cycles` more process cycles; false when the timeout passed first.
     bool waitForCycles(int cycles, std::chrono::milliseconds timeout) const;
 
-    /// Counts a process cycle (JACK's process thread).
-    static int onProcess(std::uint32_t frames, void* self);
     /// libjack's report that the server went away (a JACK thread).
     static void onShutdown(int status, const char* reason, void* self);
 
@@ -76,8 +72,6 @@ class JackProbe : public OutputServer {
     std::vector<std::string> midiPorts(unsigned long flags) const;
     _jack_client* client_ = nullptr;
     std::atomic<bool> lost_{false};
-    bool active_ = false;  // in the process graph: cycles_ counts
-    std::atomic<std::uint64_t> cycles_{0};
     std::mutex listenerMutex_;
     std::mutex closersMutex_;
     std::vector<std::pair<int, std::function<void()>>> closers_;
