@@ -20,6 +20,10 @@ void Startup::start() {
     // only window: closing a message box of the load would otherwise end the program.
     quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Reaching the MIDI servers for the device listing and drawing the window's background run beside
+    // the splash.
+    if (services_.port != nullptr) services_.port->prepare();
+    drawBackgroundPictureAhead();
     auto* splash = new frmSplash([this] { load(); },
                                  [this] { return mainWindow_ && mainWindow_->state().MainWindowLoaded; },
                                  [this] { handOver(); }, [this] { getReady(); });
@@ -27,10 +31,8 @@ void Startup::start() {
 }
 
 void Startup::getReady() {
-    // What needs no decision of the load is done while the splash waits for the load timer: reaching
-    // the MIDI servers for the device listing, drawing the window's background, building the (hidden)
-    // main window. None of it writes a file or sends a message.
-    if (services_.port != nullptr) services_.port->prepare();
+    // What needs no decision of the load is done while the splash waits for the load timer: taking the
+    // window's background, building the (hidden) main window. None of it writes a file or sends a message.
     backgroundPicture();
     if (!mainWindow_) buildMainWindow();
 }

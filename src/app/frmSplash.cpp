@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <utility>
 
@@ -20,6 +21,15 @@ frmSplash::frmSplash(std::function<void()> load, std::function<bool()> isLoaded,
       showMain_(std::move(showMain)),
       getReady_(std::move(getReady)) {
     setObjectName("frmSplash");
+    // The load's 100 ms count from the splash's start: drawing its picture is part of the wait.
+    tmrLoadForm_ = new QTimer(this);
+    tmrLoadForm_->setInterval(100);
+    connect(tmrLoadForm_, &QTimer::timeout, this, &frmSplash::tmrLoadForm_Timer);
+    tmrCheckForm1Loaded_ = new QTimer(this);
+    tmrCheckForm1Loaded_->setInterval(100);
+    connect(tmrCheckForm1Loaded_, &QTimer::timeout, this, &frmSplash::tmrCheckForm1Loaded_Timer);
+    tmrLoadForm_->start();
+    tmrCheckForm1Loaded_->start();
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(7815), px(5295));
     QPalette frame = palette();
@@ -42,15 +52,6 @@ frmSplash::frmSplash(std::function<void()> load, std::function<bool()> isLoaded,
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
-
-    tmrLoadForm_ = new QTimer(this);
-    tmrLoadForm_->setInterval(100);
-    connect(tmrLoadForm_, &QTimer::timeout, this, &frmSplash::tmrLoadForm_Timer);
-    tmrCheckForm1Loaded_ = new QTimer(this);
-    tmrCheckForm1Loaded_->setInterval(100);
-    connect(tmrCheckForm1Loaded_, &QTimer::timeout, this, &frmSplash::tmrCheckForm1Loaded_Timer);
-    tmrLoadForm_->start();
-    tmrCheckForm1Loaded_->start();
 }
 
 void frmSplash::paintEvent(QPaintEvent* event) {
@@ -64,6 +65,12 @@ void frmSplash::paintEvent(QPaintEvent* event) {
 void frmSplash::tmrLoadForm_Timer() {
     // An error box opened during the load lets this timer tick again; the load runs once.
     if (loadStarted_) return;
+    if (QThread::currentThread()->loopLevel() == 0) {
+        // A splash window's first show lets due timers run before the program's event loop does (when
+        // drawing the splash took its 100 ms). The load, which may end the program, waits for the loop.
+        QTimer::singleShot(0, this, &frmSplash::tmrLoadForm_Timer);
+        return;
+    }
     loadStarted_ = true;
     load_();
     tmrLoadForm_->stop();

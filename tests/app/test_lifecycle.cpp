@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 
@@ -233,6 +235,34 @@ TEST(SplashTest, LoadRunsOnceAndHandsOverAfterTheLoad) {
     done.exec();
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(shows, 1);
+}
+
+// A splash whose drawing took its 100 ms: its first show runs the due timer before the program's event
+// loop, where ending the program (a second Keyvora) would go unheard. The load waits for the loop, and
+// then comes at once, not a tick later.
+TEST(SplashTest, ALoadDueBeforeTheEventLoopRunsWhenTheLoopStarts) {
+    int loads = 0;
+    int loopsAtLoad = -1;
+    QEventLoop done;
+    QElapsedTimer loop;
+    qint64 loadAfter = -1;
+    auto* splash = new frmSplash(
+        [&] {
+            ++loads;
+            loopsAtLoad = QThread::currentThread()->loopLevel();
+            loadAfter = loop.elapsed();
+        },
+        [&] { return loads > 0; }, [&] { QTimer::singleShot(0, &done, &QEventLoop::quit); });
+    QThread::msleep(150);  // the splash's drawing, slow on a busy machine: the load timer is due
+    ASSERT_EQ(QThread::currentThread()->loopLevel(), 0);
+    splash->show();  // a splash window's show handles pending events, the due timer among them
+    EXPECT_EQ(loads, 0) << "loaded inside show(), before the event loop";
+    loop.start();
+    QTimer::singleShot(5000, &done, &QEventLoop::quit);
+    done.exec();
+    EXPECT_EQ(loads, 1);
+    EXPECT_GE(loopsAtLoad, 1);
+    EXPECT_LT(loadAfter, 90) << "the load waited for the timer's next tick";
 }
 
 // The splash's wait for its load timer is used once, after the splash is on the screen: the work done

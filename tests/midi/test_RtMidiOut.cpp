@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "backends/ports/SystemPortFactory.h"
 #include "core/midi/modAPIMidi.h"
 #include "core/options/DeviceSelection.h"
@@ -130,22 +134,76 @@ TEST_F(JackDeviceTest, APortThatWentAwayAfterTheListingCannotBeOpened) {
     EXPECT_NE(port->errorText(result).find(name), std::string::npos) << port->errorText(result);
 }
 
+TEST_F(JackDeviceTest, ThePortPreparedAheadOpensWithTheClientMadeAheadAndLosesNothing) {
+    JackMidiRecorder recorder("Early Recorder");
+    ASSERT_TRUE(recorder.ok());
+    port->prepare();  // returns at once: the listing below waits for what it started
+    openRecorder(recorder);
+    // One client of ours: a second "Keyvora MIDI" would have been renamed by JACK ("Keyvora MIDI-01").
+    EXPECT_EQ(recorder.connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
+    midi.SendNoteOn(60, 127, 0);
+    midi.SendNoteOff(60, 0);
+    EXPECT_EQ(port->close(state.MidiOutHandle), midierr::kOk);
+    EXPECT_EQ(recorder.waitForMessages(2), (std::vector<MidiBytes>{{0x90, 0x3C, 0x7F}, {0x80, 0x3C, 0x00}}));
+
+    // The next open starts a client of its own, under the same name.
+    openRecorder(recorder);
+    EXPECT_EQ(recorder.connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
+    midi.SendNoteOn(62, 127, 0);
+    midi.SendNoteOff(62, 0);
+    EXPECT_EQ(port->close(state.MidiOutHandle), midierr::kOk);
+    EXPECT_EQ(recorder.waitForMessages(4).size(), 4u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(JackDeviceTest, TheClientMadeAheadGoesWithItsServerAndTheNextServerIsOpenedAfresh) {
+    std::atomic<bool> lost{false};
+    port->setLossListener([&lost] { lost = true; });
+    port->prepare();
+    port->deviceCount();  // the client made ahead is unused when its server stops
+    server.stop();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!lost && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(lost);
+    // As the window does when it hears of the loss: what the server left behind is closed at once,
+    // before any new JACK client of the process starts.
+    const int count = port->deviceCount();
+    if (access("/dev/snd/seq", F_OK) != 0) {
+        EXPECT_EQ(count, 0) << "a JACK device listed without its server";
+    }
+
+    ASSERT_TRUE(server.start());
+    JackMidiRecorder recorder("Second Server Recorder");
+    openRecorder(recorder);
+    EXPECT_EQ(recorder.connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
+    midi.SendNoteOn(64, 100, 0);
+    EXPECT_EQ(recorder.waitForMessages(1), (std::vector<MidiBytes>{{0x90, 0x40, 0x64}}));
+    port->setLossListener({});
+}
+
 TEST(NoJackServer, NoDevicesFromJackAndNothingOnStderr) {
     const std::string absent = "keyvora-test-absent-" + std::to_string(getpid());
     setenv("JACK_DEFAULT_SERVER", absent.c_str(), 1);
-    ::testing::internal::CaptureStderr();
-    std::unique_ptr<MidiOutPort> port = createSystemMidiOut();
-    const int count = port->deviceCount();
-    MidiOutHandle handle = 0;
-    const MidiResult result = port->open(handle, count);  // one past the listing
-    const std::string printed = ::testing::internal::GetCapturedStderr();
-    unsetenv("JACK_DEFAULT_SERVER");
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "prepared ahead" : "listed at once");
+        ::testing::internal::CaptureStderr();
+        std::unique_ptr<MidiOutPort> port = createSystemMidiOut();
+        if (ahead) port->prepare();  // finds no server, on a thread of its own
+        const int count = port->deviceCount();
+        MidiOutHandle handle = 0;
+        const MidiResult result = port->open(handle, count);  // one past the listing
+        port.reset();
+        const std::string printed = ::testing::internal::GetCapturedStderr();
 
-    if (access("/dev/snd/seq", F_OK) != 0) {
-        EXPECT_EQ(count, 0);
+        if (access("/dev/snd/seq", F_OK) != 0) {
+            EXPECT_EQ(count, 0);
+        }
+        EXPECT_EQ(result, midierr::kBadDeviceId);
+        EXPECT_EQ(printed, "");
     }
-    EXPECT_EQ(result, midierr::kBadDeviceId);
-    EXPECT_EQ(printed, "");
+    unsetenv("JACK_DEFAULT_SERVER");
 }
 
 }  // namespace

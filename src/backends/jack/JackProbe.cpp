@@ -32,11 +32,27 @@ void probeShutdown(jack_status_t status, const char* reason, void* self) {
 JackProbe::JackProbe() { quietJackOnce(); }
 
 JackProbe::~JackProbe() {
+    settle();
     if (client_ != nullptr) jack_client_close(client_);
 }
 
+void JackProbe::connectAhead(std::function<void()> onServer) {
+    if (ahead_.valid()) return;
+    ahead_ = std::async(std::launch::async, [this, onServer = std::move(onServer)] {
+                 if (!connectNow()) return;
+                 // A process's first port question is the slow one: libjack maps the server's port graph.
+                 jack_free(static_cast<void*>(jack_get_ports(client_, nullptr, nullptr, 0)));
+                 if (onServer) onServer();
+             }).share();
+}
+
 bool JackProbe::connect() {
-    if (serverLost()) dropLostClient();
+    settle();
+    return connectNow();
+}
+
+bool JackProbe::connectNow() {
+    if (client_ != nullptr && lost_.load()) dropLostNow();
     if (client_ != nullptr) return true;
     lost_ = false;
     client_ = jack_client_open("Keyvora probe", JackNoStartServer, nullptr);
@@ -46,7 +62,12 @@ bool JackProbe::connect() {
 }
 
 void JackProbe::dropLostClient() {
-    if (!serverLost()) return;
+    settle();
+    dropLostNow();
+}
+
+void JackProbe::dropLostNow() {
+    if (client_ == nullptr || !lost_.load()) return;
     std::vector<std::pair<int, std::function<void()>>> closers;
     {
         std::lock_guard lock(closersMutex_);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -29,13 +30,26 @@ class JackProbe : public OutputServer {
     JackProbe(const JackProbe&) = delete;
     JackProbe& operator=(const JackProbe&) = delete;
 
+    /// Connects and asks the server once for its ports, on a thread of its own: a process's first JACK
+    /// client and its first port question take tens of milliseconds, which the program's start-up can
+    /// spend on other work. Every other call of the probe waits until that thread has ended. When a server
+    /// accepted the probe, `onServer` runs last on that thread (for other slow first steps with JACK).
+    void connectAhead(std::function<void()> onServer = {});
+    /// Waits until connectAhead()'s thread has ended (at once when none runs).
+    void waitForAhead() const { settle(); }
     /// Connects unless connected; true when a server accepts the probe. After a loss the lost client is
     /// closed first.
     bool connect();
     /// True while connected to a server that has not gone away.
-    bool connected() const { return client_ != nullptr && !lost_.load(); }
+    bool connected() const {
+        settle();
+        return client_ != nullptr && !lost_.load();
+    }
     /// True when the server went away since the probe connected (set on a JACK thread).
-    bool serverLost() const override { return client_ != nullptr && lost_.load(); }
+    bool serverLost() const override {
+        settle();
+        return client_ != nullptr && lost_.load();
+    }
     /// Closes the client of a server that went away; the next connect() tries afresh.
     void dropLostClient() override;
 
@@ -69,6 +83,12 @@ class JackProbe : public OutputServer {
     static void onShutdown(int status, const char* reason, void* self);
 
   private:
+    /// Waits for connectAhead()'s thread, if one runs.
+    void settle() const {
+        if (ahead_.valid()) ahead_.wait();
+    }
+    bool connectNow();
+    void dropLostNow();
     std::vector<std::string> midiPorts(unsigned long flags) const;
     _jack_client* client_ = nullptr;
     std::atomic<bool> lost_{false};
@@ -77,6 +97,7 @@ class JackProbe : public OutputServer {
     std::vector<std::pair<int, std::function<void()>>> closers_;
     int nextCloser_ = 1;
     std::function<void()> listener_;
+    std::shared_future<void> ahead_;  // set once, on the thread that owns the probe, before it is shared
 };
 
 /// True when a JACK server runs and accepts clients (asked through a probe of its own).

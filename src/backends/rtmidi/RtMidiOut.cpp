@@ -59,9 +59,17 @@ class RtMidiConnection : public OutputConnection {
 
     bool usesJack() const override { return api_ == RtMidi::UNIX_JACK; }
 
-    MidiResult open(RtMidi::Api api, const std::string& clientName, const std::string& systemName) {
+    /// Opens our port on `api` and connects it to the port of that system name, with the client made
+    /// ahead when there is one.
+    MidiResult open(RtMidi::Api api, const std::string& clientName, const std::string& systemName,
+                    std::unique_ptr<::RtMidiOut> ahead) {
         api_ = api;
-        client_ = makeClient(api, clientName, errors_);
+        if (ahead) {
+            client_ = std::move(ahead);
+            client_->setErrorCallback(&RtMidiErrors::record, &errors_);
+        } else {
+            client_ = makeClient(api, clientName, errors_);
+        }
         if (!client_) return creationResult(errors_.type);
         // Look the port up again: ports that came or went since the listing shift the numbers.
         const unsigned count = client_->getPortCount();
@@ -117,10 +125,22 @@ std::string alsaPortName(const std::string& rtMidiName) {
     return name;
 }
 
-RtMidiOut::RtMidiOut(Options options, std::shared_ptr<JackProbe> jack)
-    : options_(std::move(options)), jack_(jack ? std::move(jack) : std::make_shared<JackProbe>()) {}
+struct RtMidiOut::Spare {
+    RtMidiErrors errors;  // declared before the client: it reports into it until it is gone
+    std::unique_ptr<::RtMidiOut> client;
+};
 
-RtMidiOut::~RtMidiOut() = default;
+RtMidiOut::RtMidiOut() : RtMidiOut(Options{}) {}
+
+RtMidiOut::RtMidiOut(Options options, std::shared_ptr<JackProbe> jack)
+    : options_(std::move(options)),
+      jack_(jack ? std::move(jack) : std::make_shared<JackProbe>()),
+      spare_(std::make_unique<Spare>()) {}
+
+RtMidiOut::~RtMidiOut() {
+    jack_->waitForAhead();  // its thread may still be making the spare client
+    if (spareCloser_ != 0) jack_->forget(spareCloser_);
+}
 
 bool RtMidiOut::alsaPresent() const {
     // Without the sequencer device ALSA would print its failure on stderr and RtMidi would throw.
@@ -153,9 +173,12 @@ void RtMidiOut::listPorts(System system) {
 }
 
 void RtMidiOut::prepare() {
-    // A process's first question about JACK's ports takes tens of milliseconds (libjack maps the server's
-    // port graph); asked once here, the listing that follows answers at once.
-    if (jack_->connect()) jack_->midiInputPorts();
+    // The slow steps of the first JACK listing and open run beside whatever the caller does next. A JACK
+    // client takes tens of milliseconds to start; the first JACK device opened takes this one.
+    if (spareCloser_ != 0) return;
+    spareCloser_ = jack_->beforeDrop([this] { spare_->client.reset(); });
+    jack_->connectAhead(
+        [this] { spare_->client = makeClient(RtMidi::UNIX_JACK, options_.clientName, spare_->errors); });
 }
 
 int RtMidiOut::deviceCount() {
@@ -183,7 +206,9 @@ MidiResult RtMidiOut::openPort(const Port& port, std::unique_ptr<OutputConnectio
     const bool jack = port.system == System::Jack;
     if (jack ? !jack_->connect() : !alsaPresent()) return midierr::kNoDriver;
     auto opened = std::make_unique<RtMidiConnection>(*jack_);
-    const MidiResult result = opened->open(apiOf(jack), options_.clientName, port.systemName);
+    std::unique_ptr<::RtMidiOut> ahead = jack ? std::move(spare_->client) : nullptr;
+    const MidiResult result =
+        opened->open(apiOf(jack), options_.clientName, port.systemName, std::move(ahead));
     if (result != midierr::kOk) {
         failureDetail_ = opened->failureDetail();
         return result;

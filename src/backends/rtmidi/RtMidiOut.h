@@ -21,12 +21,14 @@ class RtMidiOut : public OutputBackend {
         std::string sequencerDevice = "/dev/snd/seq";  ///< the ALSA sequencer is asked only when this opens
     };
 
-    RtMidiOut() : RtMidiOut(Options{}) {}
+    RtMidiOut();
     /// `jack` is the program's JACK probe; a probe of its own when none is given.
     explicit RtMidiOut(Options options, std::shared_ptr<JackProbe> jack = nullptr);
     ~RtMidiOut() override;
 
-    /// Connects the JACK probe and asks it once for the ports: the slow steps of a listing.
+    /// Starts the slow first steps with JACK on a thread of the probe's, which the listing waits for:
+    /// connecting the probe, asking it once for the ports, and making our output's JACK client, which the
+    /// first JACK device opened then takes.
     void prepare() override;
     int deviceCount() override;
     std::string productName(int index) override;
@@ -50,6 +52,11 @@ class RtMidiOut : public OutputBackend {
     std::vector<Port> ports_;
     bool listed_ = false;
     std::string failureDetail_;
+    // Our output's JACK client made ahead (see prepare()), until a connection takes it; closed with the
+    // probe's client when the server goes away.
+    struct Spare;
+    std::unique_ptr<Spare> spare_;
+    int spareCloser_ = 0;
 };
 
 /// The device name of an ALSA port from RtMidi's "client:port 20:0": without the address, at most 31 bytes.

@@ -30,7 +30,8 @@ class OutputBackend {
   public:
     virtual ~OutputBackend() = default;
     /// Gets ready to list and open devices (reaches the servers it asks), so that the listing that follows
-    /// is quick; the program calls it while the splash waits. Listing works without it.
+    /// is quick; it may do so on a thread of its own, which the listing waits for. The program calls it as
+    /// its start-up begins. Listing works without it.
     virtual void prepare() {}
     /// Lists the devices afresh; indexes 0 .. count-1 stay valid until the next call.
     virtual int deviceCount() = 0;

@@ -11,6 +11,9 @@ namespace keyvora {
 QPixmap splashPicture(QSize size);
 /// The main window's background picture, 1000 x 565 pixels.
 const QPixmap& backgroundPicture();
+/// Starts drawing the background picture on a thread of its own; backgroundPicture() then waits for it
+/// instead of drawing. Call it on the window system's thread.
+void drawBackgroundPictureAhead();
 /// The program's icon.
 QIcon appIcon();
 /// The main window's mouse pointer.
