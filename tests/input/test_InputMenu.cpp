@@ -67,7 +67,7 @@ class InputMenuTest : public ::testing::Test {
     std::vector<std::string> shownItems() const {
         std::vector<std::string> out;
         for (QAction* item : form->menu().MIDI_Input->actions())
-            out.push_back((item->isChecked() ? "*" : "") + item->text().toStdString());
+            out.push_back((item->isChecked() ? QString("*") : QString()).append(item->text()).toStdString());
         return out;
     }
     std::string kept() const {
