@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +36,18 @@ std::string uniqueName() {
     return name.str();
 }
 
+/// The full path of a program found on the PATH; empty when there is none.
+std::string inPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate =
+            std::filesystem::path(folder.empty() ? "." : folder) / program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
 bool exited(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == pid;
@@ -50,22 +62,33 @@ JackTestServer::JackTestServer() : name_(uniqueName()) {
 JackTestServer::~JackTestServer() { stop(); }
 
 ::testing::AssertionResult JackTestServer::start() {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const std::string jackd = inPath("jackd");
+    if (jackd.empty()) return ::testing::AssertionFailure() << "no jackd on the PATH (is jackd2 installed?)";
     std::vector<std::string> args = {"jackd", "--no-realtime", "--name", name_, "-d", "dummy",
                                      "-r",    "48000",         "-p",     "256"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&pid_, "jackd", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t parent = getpid();
+    pid_ = (input < 0 || log < 0) ? -1 : fork();
+    if (pid_ == 0) {
+        // The server ends with the thread that started it, a crashed test too: a server left running keeps
+        // its place in JACK's registry of servers, and a full registry refuses every new one.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        dup2(input, STDIN_FILENO);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        execve(jackd.c_str(), argv.data(), environ);
+        _exit(127);
+    }
+    if (input >= 0) close(input);
+    if (log >= 0) close(log);
+    if (pid_ < 0) {
         pid_ = -1;
-        return ::testing::AssertionFailure() << "jackd could not be started (is jackd2 installed?)";
+        return ::testing::AssertionFailure() << "jackd could not be started";
     }
 
     if (const char* previous = std::getenv("JACK_DEFAULT_SERVER")) previousServer_ = previous;
