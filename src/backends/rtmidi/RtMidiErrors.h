@@ -1,10 +1,14 @@
 #pragma once
-// What the RtMidi clients of the outputs and the inputs share: their errors as Keyvora's result codes.
+// What the RtMidi clients of the outputs and the inputs share: their errors as Keyvora's result codes,
+// their creation and the listing of the system's ports.
 
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/midi/MidiOutPort.h"
 
@@ -72,5 +76,33 @@ std::unique_ptr<Client> makeRtMidiClient(RtMidi::Api api, const std::string& cli
         return nullptr;
     }
 }
+
+/// The names of the ports an RtMidi client lists, in its order, without one that went away while asked.
+template <typename Client>
+std::vector<std::string> listedPorts(Client& client, RtMidiErrors& errors) {
+    std::vector<std::string> names;
+    const unsigned count = client.getPortCount();
+    for (unsigned number = 0; number < count; ++number) {
+        errors.clear();
+        std::string name = client.getPortName(number);
+        if (!errors.failed && !name.empty()) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+/// RtMidi's number of the port of that name as the client lists it now (ports that came or went since a
+/// listing shift the numbers); none when it is gone.
+template <typename Client>
+std::optional<unsigned> portNumber(Client& client, const std::string& name) {
+    const unsigned count = client.getPortCount();
+    for (unsigned number = 0; number < count; ++number) {
+        if (client.getPortName(number) == name) return number;
+    }
+    return std::nullopt;
+}
+
+/// True when the ALSA sequencer's device opens: without it ALSA prints its failure on stderr and RtMidi
+/// throws, so the sequencer is asked only then.
+inline bool sequencerReachable(const std::string& device) { return access(device.c_str(), R_OK | W_OK) == 0; }
 
 }  // namespace keyvora

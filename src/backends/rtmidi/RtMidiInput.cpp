@@ -1,7 +1,5 @@
 #include "backends/rtmidi/RtMidiInput.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,18 +15,6 @@ namespace keyvora {
 namespace {
 
 constexpr const char* kOurPortName = "in";
-
-/// Names of the sources an RtMidi input client lists; empty when the system cannot be reached.
-std::vector<std::string> listedPorts(::RtMidiIn& client, RtMidiErrors& errors) {
-    std::vector<std::string> names;
-    const unsigned count = client.getPortCount();
-    for (unsigned number = 0; number < count; ++number) {
-        errors.clear();
-        std::string name = client.getPortName(number);
-        if (!errors.failed && !name.empty()) names.push_back(std::move(name));
-    }
-    return names;
-}
 
 /// One open source: our client's input port connected from the source's port. RtMidi calls back on its
 /// own thread; a watch thread looks now and then whether the source is still there.
@@ -61,32 +47,29 @@ class RtMidiInputConnection : public MidiInputConnection {
         // System exclusive, clock and active sensing are not played: RtMidi may leave them out at once.
         client_->ignoreTypes(true, true, true);
         client_->setCallback(&RtMidiInputConnection::onMessage, this);
-        // Look the port up again: ports that came or went since the listing shift the numbers.
-        const std::vector<std::string> names = listedPorts(*client_, errors_);
-        for (unsigned number = 0; number < names.size(); ++number) {
-            if (names[number] != systemName) continue;
-            errors_.clear();
-            client_->openPort(number, kOurPortName);
-            if (errors_.failed) return openResult(errors_.type);
-            if (!client_->isPortOpen()) return midierr::kError;
-            if (api == RtMidi::UNIX_JACK) {
-                // A client of a JACK server that has gone must close before the probe reaches for a new one.
-                closer_ = jack_->beforeDrop([this] { closeLost(); });
-                // The server carries a new connection from a later cycle on: what the source sends before
-                // is not ours. Once the choice returns, the controller plays.
-                if (!jack_->waitUntilCarried(systemName, clientName)) {
-                    RtMidiErrors::record(RtMidiError::DRIVER_ERROR,
-                                         "JACK did not connect " + systemName + " to " + clientName,
-                                         &errors_);
-                    return midierr::kError;
-                }
-            }
-            watch_ = std::thread([this] { watch(); });
-            return midierr::kOk;
-        }
+        const std::optional<unsigned> number = portNumber(*client_, systemName);
         errors_.clear();
-        RtMidiErrors::record(RtMidiError::INVALID_DEVICE, "the port " + systemName + " is gone", &errors_);
-        return midierr::kBadDeviceId;
+        if (!number) {
+            RtMidiErrors::record(RtMidiError::INVALID_DEVICE, "the port " + systemName + " is gone",
+                                 &errors_);
+            return midierr::kBadDeviceId;
+        }
+        client_->openPort(*number, kOurPortName);
+        if (errors_.failed) return openResult(errors_.type);
+        if (!client_->isPortOpen()) return midierr::kError;
+        if (api == RtMidi::UNIX_JACK) {
+            // A client of a JACK server that has gone must close before the probe reaches for a new one.
+            closer_ = jack_->beforeDrop([this] { closeLost(); });
+            // The server carries a new connection from a later cycle on: what the source sends before is
+            // not ours. Once the choice returns, the controller plays.
+            if (!jack_->waitUntilCarried(systemName, clientName)) {
+                RtMidiErrors::record(RtMidiError::DRIVER_ERROR,
+                                     "JACK did not connect " + systemName + " to " + clientName, &errors_);
+                return midierr::kError;
+            }
+        }
+        watch_ = std::thread([this] { watch(); });
+        return midierr::kOk;
     }
 
     std::string failureDetail() const { return errors_.failed ? errors_.text : std::string(); }
@@ -155,8 +138,6 @@ RtMidiInput::RtMidiInput(Options options, std::shared_ptr<JackProbe> jack)
 
 RtMidiInput::~RtMidiInput() = default;
 
-bool RtMidiInput::alsaPresent() const { return access(options_.sequencerDevice.c_str(), R_OK | W_OK) == 0; }
-
 void RtMidiInput::listSources(System system) {
     if (system == System::Jack) {
         // The probe lists what RtMidi's JACK side would, without a JACK client of its own to start and stop.
@@ -180,7 +161,7 @@ void RtMidiInput::listSources(System system) {
 
 std::vector<std::string> RtMidiInput::sourceNames() {
     sources_.clear();
-    if (alsaPresent()) listSources(System::Alsa);
+    if (sequencerReachable(options_.sequencerDevice)) listSources(System::Alsa);
     if (jack_->connect()) listSources(System::Jack);
     std::vector<std::string> names;
     for (const Source& source : sources_) names.push_back(source.name);
@@ -193,7 +174,7 @@ MidiResult RtMidiInput::open(int index, MidiInputReceiver& receiver, std::functi
     if (index < 0 || index >= static_cast<int>(sources_.size())) return midierr::kBadDeviceId;
     const Source& source = sources_[static_cast<std::size_t>(index)];
     const bool jack = source.system == System::Jack;
-    if (jack ? !jack_->connect() : !alsaPresent()) return midierr::kNoDriver;
+    if (jack ? !jack_->connect() : !sequencerReachable(options_.sequencerDevice)) return midierr::kNoDriver;
     auto opened = std::make_unique<RtMidiInputConnection>(jack_, options_.watchMs);
     const MidiResult result =
         opened->open(apiOf(jack), options_.clientName, source.systemName, receiver, std::move(vanished));

@@ -40,7 +40,6 @@ class RtMidiInput : public MidiInputBackend {
         std::string name;        ///< what the menu shows
     };
 
-    bool alsaPresent() const;
     void listSources(System system);
 
     Options options_;

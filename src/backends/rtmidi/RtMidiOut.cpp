@@ -1,7 +1,6 @@
 #include "backends/rtmidi/RtMidiOut.h"
 
 #include <rtmidi/RtMidi.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -71,18 +70,16 @@ class RtMidiConnection : public OutputConnection {
             client_ = makeClient(api, clientName, errors_);
         }
         if (!client_) return creationResult(errors_.type);
-        // Look the port up again: ports that came or went since the listing shift the numbers.
-        const unsigned count = client_->getPortCount();
-        for (unsigned number = 0; number < count; ++number) {
-            if (client_->getPortName(number) != systemName) continue;
-            errors_.clear();
-            client_->openPort(number, kOurPortName);
-            if (errors_.failed) return openResult(errors_.type);
-            return client_->isPortOpen() ? midierr::kOk : midierr::kError;
-        }
+        const std::optional<unsigned> number = portNumber(*client_, systemName);
         errors_.clear();
-        RtMidiErrors::record(RtMidiError::INVALID_DEVICE, "the port " + systemName + " is gone", &errors_);
-        return midierr::kBadDeviceId;
+        if (!number) {
+            RtMidiErrors::record(RtMidiError::INVALID_DEVICE, "the port " + systemName + " is gone",
+                                 &errors_);
+            return midierr::kBadDeviceId;
+        }
+        client_->openPort(*number, kOurPortName);
+        if (errors_.failed) return openResult(errors_.type);
+        return client_->isPortOpen() ? midierr::kOk : midierr::kError;
     }
 
     MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
@@ -142,11 +139,6 @@ RtMidiOut::~RtMidiOut() {
     if (spareCloser_ != 0) jack_->forget(spareCloser_);
 }
 
-bool RtMidiOut::alsaPresent() const {
-    // Without the sequencer device ALSA would print its failure on stderr and RtMidi would throw.
-    return access(options_.sequencerDevice.c_str(), R_OK | W_OK) == 0;
-}
-
 void RtMidiOut::listPorts(System system) {
     if (system == System::Jack) {
         // The probe asks the server the question RtMidi's JACK side asks, under the same names, without
@@ -161,11 +153,7 @@ void RtMidiOut::listPorts(System system) {
     RtMidiErrors errors;
     std::unique_ptr<::RtMidiOut> client = makeClient(RtMidi::LINUX_ALSA, options_.clientName, errors);
     if (!client) return;  // the system is not usable: it has no devices
-    const unsigned count = client->getPortCount();
-    for (unsigned number = 0; number < count; ++number) {
-        errors.clear();
-        std::string name = client->getPortName(number);
-        if (errors.failed || name.empty()) continue;  // the port went away while we looked
+    for (std::string& name : listedPorts(*client, errors)) {
         if (isOwnPort(name)) continue;
         std::string shown = alsaProductName(name);
         ports_.push_back({system, std::move(name), std::move(shown)});
@@ -183,7 +171,7 @@ void RtMidiOut::prepare() {
 
 int RtMidiOut::deviceCount() {
     ports_.clear();
-    if (alsaPresent()) listPorts(System::Alsa);
+    if (sequencerReachable(options_.sequencerDevice)) listPorts(System::Alsa);
     if (jack_->connect()) listPorts(System::Jack);
     listed_ = true;
     return static_cast<int>(ports_.size());
@@ -204,7 +192,7 @@ MidiResult RtMidiOut::open(int index, std::unique_ptr<OutputConnection>& connect
 
 MidiResult RtMidiOut::openPort(const Port& port, std::unique_ptr<OutputConnection>& connection) {
     const bool jack = port.system == System::Jack;
-    if (jack ? !jack_->connect() : !alsaPresent()) return midierr::kNoDriver;
+    if (jack ? !jack_->connect() : !sequencerReachable(options_.sequencerDevice)) return midierr::kNoDriver;
     auto opened = std::make_unique<RtMidiConnection>(*jack_);
     std::unique_ptr<::RtMidiOut> ahead = jack ? std::move(spare_->client) : nullptr;
     const MidiResult result =

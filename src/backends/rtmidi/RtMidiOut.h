@@ -43,7 +43,6 @@ class RtMidiOut : public OutputBackend {
         std::string productName;  ///< what the device menu shows
     };
 
-    bool alsaPresent() const;
     void listPorts(System system);
     MidiResult openPort(const Port& port, std::unique_ptr<OutputConnection>& connection);
 
