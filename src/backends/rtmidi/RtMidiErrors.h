@@ -101,6 +101,21 @@ std::optional<unsigned> portNumber(Client& client, const std::string& name) {
     return std::nullopt;
 }
 
+/// Opens the client's port `ourPort` on the system's port of that name, looked up afresh.
+template <typename Client>
+MidiResult openNamedPort(Client& client, const std::string& systemName, const std::string& ourPort,
+                         RtMidiErrors& errors) {
+    const std::optional<unsigned> number = portNumber(client, systemName);
+    errors.clear();
+    if (!number) {
+        RtMidiErrors::record(RtMidiError::INVALID_DEVICE, "the port " + systemName + " is gone", &errors);
+        return midierr::kBadDeviceId;
+    }
+    client.openPort(*number, ourPort);
+    if (errors.failed) return openResult(errors.type);
+    return client.isPortOpen() ? midierr::kOk : midierr::kError;
+}
+
 /// True when the ALSA sequencer's device opens: without it ALSA prints its failure on stderr and RtMidi
 /// throws, so the sequencer is asked only then.
 inline bool sequencerReachable(const std::string& device) { return access(device.c_str(), R_OK | W_OK) == 0; }

@@ -47,16 +47,8 @@ class RtMidiInputConnection : public MidiInputConnection {
         // System exclusive, clock and active sensing are not played: RtMidi may leave them out at once.
         client_->ignoreTypes(true, true, true);
         client_->setCallback(&RtMidiInputConnection::onMessage, this);
-        const std::optional<unsigned> number = portNumber(*client_, systemName);
-        errors_.clear();
-        if (!number) {
-            RtMidiErrors::record(RtMidiError::INVALID_DEVICE, "the port " + systemName + " is gone",
-                                 &errors_);
-            return midierr::kBadDeviceId;
-        }
-        client_->openPort(*number, kOurPortName);
-        if (errors_.failed) return openResult(errors_.type);
-        if (!client_->isPortOpen()) return midierr::kError;
+        const MidiResult opened = openNamedPort(*client_, systemName, kOurPortName, errors_);
+        if (opened != midierr::kOk) return opened;
         if (api == RtMidi::UNIX_JACK) {
             // A client of a JACK server that has gone must close before the probe reaches for a new one.
             closer_ = jack_->beforeDrop([this] { closeLost(); });

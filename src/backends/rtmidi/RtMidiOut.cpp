@@ -70,16 +70,7 @@ class RtMidiConnection : public OutputConnection {
             client_ = makeClient(api, clientName, errors_);
         }
         if (!client_) return creationResult(errors_.type);
-        const std::optional<unsigned> number = portNumber(*client_, systemName);
-        errors_.clear();
-        if (!number) {
-            RtMidiErrors::record(RtMidiError::INVALID_DEVICE, "the port " + systemName + " is gone",
-                                 &errors_);
-            return midierr::kBadDeviceId;
-        }
-        client_->openPort(*number, kOurPortName);
-        if (errors_.failed) return openResult(errors_.type);
-        return client_->isPortOpen() ? midierr::kOk : midierr::kError;
+        return openNamedPort(*client_, systemName, kOurPortName, errors_);
     }
 
     MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
