@@ -32,7 +32,7 @@ void probeShutdown(jack_status_t status, const char* reason, void* self) {
 JackProbe::JackProbe() { quietJackOnce(); }
 
 JackProbe::~JackProbe() {
-    settle();
+    waitForAhead();
     if (client_ != nullptr) jack_client_close(client_);
 }
 
@@ -47,7 +47,7 @@ void JackProbe::connectAhead(std::function<void()> onServer) {
 }
 
 bool JackProbe::connect() {
-    settle();
+    waitForAhead();
     return connectNow();
 }
 
@@ -62,7 +62,7 @@ bool JackProbe::connectNow() {
 }
 
 void JackProbe::dropLostClient() {
-    settle();
+    waitForAhead();
     dropLostNow();
 }
 

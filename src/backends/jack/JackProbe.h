@@ -36,18 +36,20 @@ class JackProbe : public OutputServer {
     /// accepted the probe, `onServer` runs last on that thread (for other slow first steps with JACK).
     void connectAhead(std::function<void()> onServer = {});
     /// Waits until connectAhead()'s thread has ended (at once when none runs).
-    void waitForAhead() const { settle(); }
+    void waitForAhead() const {
+        if (ahead_.valid()) ahead_.wait();
+    }
     /// Connects unless connected; true when a server accepts the probe. After a loss the lost client is
     /// closed first.
     bool connect();
     /// True while connected to a server that has not gone away.
     bool connected() const {
-        settle();
+        waitForAhead();
         return client_ != nullptr && !lost_.load();
     }
     /// True when the server went away since the probe connected (set on a JACK thread).
     bool serverLost() const override {
-        settle();
+        waitForAhead();
         return client_ != nullptr && lost_.load();
     }
     /// Closes the client of a server that went away; the next connect() tries afresh.
@@ -83,10 +85,6 @@ class JackProbe : public OutputServer {
     static void onShutdown(int status, const char* reason, void* self);
 
   private:
-    /// Waits for connectAhead()'s thread, if one runs.
-    void settle() const {
-        if (ahead_.valid()) ahead_.wait();
-    }
     bool connectNow();
     void dropLostNow();
     std::vector<std::string> midiPorts(unsigned long flags) const;
