@@ -37,17 +37,7 @@ void Startup::getReady() {
     if (!mainWindow_) buildMainWindow();
 }
 
-void Startup::buildMainWindow() {
-    Form1::Services services;
-    services.port = services_.port;
-    services.dataFolder = services_.dataFolder;
-    services.acquireInstanceLock = services_.acquireInstanceLock;
-    services.audioExport.renderer = services_.audioRenderer;
-    services.input = services_.input;
-    services.inputSetting = services_.inputSetting;
-    services.midiIn = services_.midiIn;
-    mainWindow_ = std::make_unique<Form1>(std::move(services));
-}
+void Startup::buildMainWindow() { mainWindow_ = std::make_unique<Form1>(services_); }
 
 void Startup::load() {
     if (!mainWindow_) buildMainWindow();

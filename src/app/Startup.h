@@ -5,31 +5,21 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "core/input/MidiInput.h"
+#include "app/Form1.h"
 
 namespace keyvora {
 
-class AudioRenderer;
-class Form1;
-class MidiOutPort;
 class frmSplash;
 
 /// Runs the start-up of one Keyvora: shows the splash, whose timer creates and loads the main window,
 /// and shows the main window once the load has finished.
 class Startup {
   public:
-    struct Services {
-        MidiOutPort* port = nullptr;
-        QString dataFolder;
-        std::function<bool()> acquireInstanceLock;  ///< false when another instance runs
-        AudioRenderer* audioRenderer = nullptr;     ///< renders and writes the audio export
-        MidiInputBackend* input = nullptr;          ///< the system's MIDI sources
-        InputSetting inputSetting;                  ///< where the chosen source is kept between runs
-        std::string midiIn;                         ///< --midi-in: the source to connect, by its name's start
-    };
+    /// What the main window is built with: the port, the data folder, the instance lock, the audio
+    /// export's renderer, the MIDI sources, the kept source and --midi-in.
+    using Services = Form1::Services;
 
     explicit Startup(Services services);
     ~Startup();

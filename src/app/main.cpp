@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
     services.inputSetting =
         keyvora::inputSettingFile(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     services.midiIn = options.midiIn;
-    services.audioRenderer = &audioRenderer;
+    services.audioExport.renderer = &audioRenderer;
     keyvora::Startup startup(std::move(services));
     running = &startup;
     startup.start();

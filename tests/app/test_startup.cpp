@@ -49,7 +49,11 @@ TEST_P(StartupTest, EveryBoxOfTheLoadIsClosedWithOkAndTheMainWindowStays) {
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         folder = home.filePath("file/data");
     }
-    Startup startup({&port, folder, [] { return true; }, nullptr, nullptr, {}, {}});
+    Startup::Services services;
+    services.port = &port;
+    services.dataFolder = folder;
+    services.acquireInstanceLock = [] { return true; };
+    Startup startup(std::move(services));
 
     // The user: reads each box and presses its OK button.
     std::vector<std::string> boxes;
