@@ -291,6 +291,9 @@ struct SwitchRow {
     std::uint8_t controller;  ///< sent with 127 when on, 0 when off (0: the variation's system exclusive)
 };
 
+/// The portamento switch's caption once it has been clicked or followed a controller.
+constexpr const char* portamentoCaption(bool on) { return on ? "Portamento On" : "Portamento Off"; }
+
 /// Every switch, indexed by SoundSwitch.
 inline constexpr std::array<SwitchRow, kSwitchCount> kSwitchRows{{
     {SoundSwitch::Portamento, "Portamento", "Portamento", {10605, 4920, 1215, 300}, 65},

@@ -61,8 +61,7 @@ bool SoundModel::followController(int controller, int value) {
         const bool on = value >= kSwitchOnFrom;
         if (on_[at(id)] != on) {
             on_[at(id)] = on;
-            if (id == SoundSwitch::Portamento)
-                switchCaptions_[at(id)] = on ? "Portamento On" : "Portamento Off";
+            if (id == SoundSwitch::Portamento) switchCaptions_[at(id)] = portamentoCaption(on);
             if (listener_ != nullptr) listener_->switchChanged(id);
         }
         return true;

@@ -86,13 +86,13 @@ void SoundParameters::Switch_Click(SoundSwitch id) {
         sendXgParameter({0x02, 0x01, kVariationConnect, static_cast<std::uint8_t>(on ? 0x01 : 0x00)});
         view_.setCaption(id, on ? "On" : "Off");
     } else if (id == SoundSwitch::Portamento && !on) {
-        view_.setCaption(id, "Portamento Off");
+        view_.setCaption(id, portamentoCaption(false));
         // Each moves only when not at 0 already, and then sends its own controller.
         view_.setValue(SoundSlider::PortamentoTime, 0);
         view_.setValue(SoundSlider::PortamentoCtrl, 0);
         midi_.SendControlChange(row.controller, 0, play_.CurrentChannel);
     } else {
-        if (id == SoundSwitch::Portamento) view_.setCaption(id, "Portamento On");
+        if (id == SoundSwitch::Portamento) view_.setCaption(id, portamentoCaption(true));
         midi_.SendControlChange(row.controller, on ? kSwitchOn : 0, play_.CurrentChannel);
     }
     view_.handBackFocus();
