@@ -42,8 +42,8 @@ void InputMenu::rebuild() {
 }
 
 void InputMenu::choose(int index) {
-    input_.choose(index);
-    rebuild();
+    // A choice made tells the change listener, which rebuilds; a refused one leaves the ticked item to undo.
+    if (!input_.choose(index)) rebuild();
 }
 
 }  // namespace keyvora
