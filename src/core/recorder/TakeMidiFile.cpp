@@ -47,7 +47,9 @@ class TrackPort : public MidiOutPort {
         return midierr::kOk;
     }
     MidiResult longMessage(MidiOutHandle /*handle*/, MidiHeader& header) override {
-        add({header.data, header.data + header.bytesRecorded});
+        if (header.bytesRecorded > 0) {
+            messages_.push_back({std::max(now_, last()), {header.data, header.data + header.bytesRecorded}});
+        }
         return midierr::kOk;
     }
     MidiResult unprepareHeader(MidiOutHandle /*handle*/, MidiHeader& header) override {
