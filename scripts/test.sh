@@ -20,7 +20,6 @@ if ! pgrep -x jackd >/dev/null && ! pgrep -x jackdbus >/dev/null; then
     rm -rf /dev/shm/jack-shm-registry /dev/shm/jack-"$(id -u)"-* /dev/shm/jack_db-"$(id -u)" 2>/dev/null || true
 fi
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# A JACK test server has no real-time threads: on a busy machine a cycle now and then runs late, and the MIDI
-# it carried is lost (for an end-to-end test, a missing message). A test that fails is run once more; a
-# fault that is really there fails both times.
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j2 --repeat until-pass:2
+# Every test runs once: a test that fails is a fault to find. The JACK test servers run with real-time threads
+# where the machine allows it (root, or a user with a real-time limit).
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j2

@@ -1,6 +1,8 @@
 #include "support/JackTestServer.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -48,6 +50,23 @@ std::string inPath(const std::string& program) {
     return {};
 }
 
+/// Whether this process may run threads with real-time scheduling (root, or a user with a real-time
+/// limit): asked of a thread of its own, which is then given back its normal scheduling.
+bool realtimeAllowed() {
+    bool allowed = false;
+    std::thread probe([&allowed] {
+        sched_param param{};
+        param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        allowed = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+        if (allowed) {
+            param.sched_priority = 0;
+            pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+        }
+    });
+    probe.join();
+    return allowed;
+}
+
 bool exited(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == pid;
@@ -64,8 +83,13 @@ JackTestServer::~JackTestServer() { stop(); }
 ::testing::AssertionResult JackTestServer::start() {
     const std::string jackd = inPath("jackd");
     if (jackd.empty()) return ::testing::AssertionFailure() << "no jackd on the PATH (is jackd2 installed?)";
-    std::vector<std::string> args = {"jackd", "--no-realtime", "--name", name_, "-d", "dummy",
-                                     "-r",    "48000",         "-p",     "256"};
+    // With real-time threads the server's cycles and its clients' process callbacks keep their time on a
+    // loaded machine, as on a musician's; without them a late cycle loses the MIDI it carried.
+    std::vector<std::string> args = {"jackd",  realtimeAllowed() ? "--realtime" : "--no-realtime",
+                                     "--name", name_,
+                                     "-d",     "dummy",
+                                     "-r",     "48000",
+                                     "-p",     "256"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
