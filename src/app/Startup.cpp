@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSettings>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/Form1.h"
 #include "app/frmSplash.h"
 #include "core/midi/MidiOutPort.h"
+#include "core/system/Licence.h"
 #include "ui/look/Pictures.h"
 
 namespace keyvora {
@@ -60,11 +63,19 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription("A playing surface and front panel for an XG tone generator.");
     parser.addHelpOption();
-    parser.addVersionOption();
+    // Qt's own version option names no licence.
+    const QCommandLineOption version({"v", "version"}, "Displays the version and the licence.");
+    parser.addOption(version);
     const QCommandLineOption midiIn(
         "midi-in", "Connects the first MIDI source whose name begins with NAME, in any case.", "NAME");
     parser.addOption(midiIn);
     parser.process(arguments);
+    if (parser.isSet(version)) {
+        const QString text = QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion() +
+                             '\n' + kLicenceVersionText;
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        std::exit(EXIT_SUCCESS);
+    }
     return {parser.value(midiIn).toStdString()};
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/Form1.h"
 #include "core/layout/Twips.h"
+#include "core/system/Licence.h"
 #include "ui/controls/Controls.h"
 #include "ui/look/Pictures.h"
 #include "ui/look/Theme.h"
@@ -46,6 +47,13 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     lblDescription_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblDescription_->setText(kDescription);
     lblDescription_->setProperty(kRoleProperty, "text");
+
+    // Below the line, beside the buttons: the licence and its warranty notice.
+    lblDisclaimer_ = makeLabel(this, "lblDisclaimer", {255, 2625, 3870, 825});
+    lblDisclaimer_->setWordWrap(true);
+    lblDisclaimer_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblDisclaimer_->setText(kLicenceNotice);
+    lblDisclaimer_->setProperty(kRoleProperty, "text");
 
     cmdOK_ = new QPushButton("OK", this);
     cmdOK_->setObjectName("cmdOK");

@@ -1,5 +1,5 @@
 #pragma once
-// The About box: title, version, description and the way to the system information tool.
+// The About box: title, version, description, the licence and the way to the system information tool.
 
 #include <QDialog>
 #include <functional>
@@ -21,6 +21,8 @@ class frmAbout : public QDialog {
     QLabel* lblTitle() const { return lblTitle_; }
     QLabel* lblVersion() const { return lblVersion_; }
     QLabel* lblDescription() const { return lblDescription_; }
+    /// The licence notice below the line.
+    QLabel* lblDisclaimer() const { return lblDisclaimer_; }
     QPushButton* cmdOK() const { return cmdOK_; }
     QPushButton* cmdSysInfo() const { return cmdSysInfo_; }
 
@@ -40,6 +42,7 @@ class frmAbout : public QDialog {
     QLabel* lblTitle_ = nullptr;
     QLabel* lblVersion_ = nullptr;
     QLabel* lblDescription_ = nullptr;
+    QLabel* lblDisclaimer_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdSysInfo_ = nullptr;
     SysInfoPlatform sysInfo_;

@@ -32,6 +32,11 @@ TEST_F(AboutBoxTest, ShowsTitleVersionAndDescription) {
         "Quorbex Keyvora is a powerful simulation of a piano. Apart from a regular piano, the program also "
         "contains over 600 other instruments and variations you can play with! You can use the mouse to play "
         "the piano or even use your computer keys. ");
+    EXPECT_EQ(about.lblDisclaimer()->text(),
+              "Keyvora is free software under the GNU General Public License, version 3 or later "
+              "(GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY.");
+    EXPECT_EQ(about.lblDisclaimer()->geometry(), twipsRect(255, 2625, 3870, 825));
+    EXPECT_TRUE(about.lblDisclaimer()->wordWrap());
     EXPECT_FALSE(about.picIcon()->pixmap().isNull());
     EXPECT_EQ(about.picIcon()->geometry(), twipsRect(240, 240, 480, 480));
     EXPECT_EQ(about.lblTitle()->geometry(), twipsRect(1050, 240, 3885, 480));

@@ -40,6 +40,7 @@ struct Metainfo {
     QString id;
     QString launchable;
     QString binary;
+    QString projectLicense;
     QStringList releases;  // versions, newest first
 };
 
@@ -53,6 +54,8 @@ Metainfo metainfo(const QString& path) {
         const auto name = xml.name();
         if (name == u"release") {
             found.releases << xml.attributes().value("version").toString();
+        } else if (name == u"project_license") {
+            found.projectLicense = xml.readElementText();
         } else if (name == u"id" || name == u"launchable" || name == u"binary") {
             const QString text = xml.readElementText();
             (name == u"id" ? found.id : name == u"launchable" ? found.launchable : found.binary) = text;
@@ -98,6 +101,7 @@ TEST_F(InstalledFilesTest, AppStreamDataNamesTheMenuEntryTheProgramAndThisVersio
     EXPECT_EQ(info.id, kAppId);
     EXPECT_EQ(info.launchable, kAppId + ".desktop");
     EXPECT_EQ(info.binary, "keyvora");
+    EXPECT_EQ(info.projectLicense, "GPL-3.0-or-later");
     ASSERT_FALSE(info.releases.isEmpty());
     EXPECT_EQ(
         info.releases.front(),

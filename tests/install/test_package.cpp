@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "install/InstalledTree.h"
@@ -72,6 +73,18 @@ TEST(PackageTest, HoldsTheInstalledTreeAndDependsOnWhatTheProgramNeeds) {
           "./usr/share/icons/hicolor/256x256/apps/" + kAppId + ".png"}) {
         EXPECT_TRUE(contents.contains(" " + file + "\n")) << file.toStdString();
     }
+
+    // Debian's copyright file, where every package keeps it: the licence and where its whole text is.
+    QTemporaryDir unpacked;
+    ASSERT_TRUE(unpacked.isValid());
+    ASSERT_EQ(runTool("dpkg-deb", {"--extract", package, unpacked.path()}).exitCode, 0);
+    QFile copyright(unpacked.filePath("usr/share/doc/keyvora/copyright"));
+    ASSERT_TRUE(copyright.open(QIODevice::ReadOnly)) << "no copyright file in the package";
+    const QString text = QString::fromUtf8(copyright.readAll());
+    EXPECT_TRUE(text.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+    EXPECT_TRUE(text.contains("\nFiles: *\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nLicense: GPL-3.0+\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("/usr/share/common-licenses/GPL-3")) << text.toStdString();
 }
 
 }  // namespace
