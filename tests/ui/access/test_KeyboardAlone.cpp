@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "app/MainWindowFixture.h"
 #include "ui/performance/KeyboardGroup.h"
 #include "ui/performance/OnScreenKeyboard.h"
+#include "ui/recorder/RecorderPanel.h"
 #include "ui/sound/SoundPanel.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -295,6 +297,35 @@ TEST_F(KeyboardAloneTest, TheKeyboardGroupPlaysTheChordListsChordAndStopsWhenThe
                                            {0x80, 40, 0},
                                            {0x80, 31, 0}}));
     EXPECT_NE(QApplication::focusWidget(), group());
+}
+
+TEST_F(KeyboardAloneTest, TheKeyInFocusIsOutlinedWhileTheKeyboardHasTheFocus) {
+    const auto outlined = [](QWidget* key) {
+        const QImage picture = key->grab().toImage();
+        return picture.pixelColor(1, picture.height() / 2) == QColor(0, 120, 215);
+    };
+    QWidget* middleC = form->keyboard()->touch(48);
+    EXPECT_FALSE(outlined(middleC));
+    group()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(outlined(middleC));
+    click(Qt::Key_Right);
+    EXPECT_FALSE(outlined(middleC));
+    EXPECT_TRUE(outlined(form->keyboard()->touch(49)));
+    form->chord()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(outlined(form->keyboard()->touch(49)));
+}
+
+TEST_F(KeyboardAloneTest, ARecordingTakesTheKeyPlayedBySpace) {
+    QTest::mouseClick(form->recorder().cmdRecord(), Qt::LeftButton);
+    group()->setFocus(Qt::TabFocusReason);
+    group()->setCurrentKey(50);
+    key(QEvent::KeyPress, Qt::Key_Space);
+    key(QEvent::KeyRelease, Qt::Key_Space);
+    QTest::mouseClick(form->recorder().cmdRecord(), Qt::LeftButton);
+    const std::vector<RecordedNote> recorded = form->recorder().sheets().notes();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded.front().key, "50");  // the key index, as the recording file stores it
+    EXPECT_EQ(notes(), std::vector<Bytes>({{0x90, 62, 127}, {0x80, 62, 0}}));
 }
 
 TEST_F(KeyboardAloneTest, WhileTheComputerKeyboardPlaysTheGroupLeavesItsKeysAlone) {
