@@ -56,11 +56,14 @@ void KeyboardGroup::setCurrentKey(int index) {
     markCurrent(false);
     current_ = index;
     markCurrent(hasFocus());
-    if (hasFocus()) {
-        QAccessibleEvent moved(this, QAccessible::Focus);
-        moved.setChild(current_);
-        QAccessible::updateAccessibility(&moved);
-    }
+    if (hasFocus()) announceCurrent();
+}
+
+void KeyboardGroup::announceCurrent() {
+    if (!hasFocus() || current_ < 0) return;
+    QAccessibleEvent focused(this, QAccessible::Focus);
+    focused.setChild(current_);
+    QAccessible::updateAccessibility(&focused);
 }
 
 void KeyboardGroup::markCurrent(bool marked) {
@@ -119,6 +122,8 @@ void KeyboardGroup::focusInEvent(QFocusEvent* event) {
     if (current_ < 0) current_ = std::clamp(kMiddleC - baseNote_(), 0, OnScreenKeyboard::kKeys - 1);
     markCurrent(true);
     QWidget::focusInEvent(event);
+    // After the group's own focus news: the key in focus is what a screen reader says last.
+    QMetaObject::invokeMethod(this, &KeyboardGroup::announceCurrent, Qt::QueuedConnection);
 }
 
 void KeyboardGroup::focusOutEvent(QFocusEvent* event) {

@@ -49,6 +49,8 @@ class KeyboardGroup : public QWidget {
     void coverKeys();
     void releasePlayed();
     void markCurrent(bool marked);
+    /// Tells assistive technology that the focus stands on the current key.
+    void announceCurrent();
 
     OnScreenKeyboard& keys_;
     std::function<int()> baseNote_;

@@ -201,11 +201,16 @@ def read_program(program, env):
         while focused() != group:
             subprocess.run(["xdotool", "key", "--clearmodifiers", "Tab"], env=env)
             time.sleep(0.1)
-        subprocess.run(["xdotool", "key", "--clearmodifiers", "Right"], env=env)
-        key = wait_for("a focused key", lambda: next((k for k in keys if k.getState().contains(pyatspi.STATE_FOCUSED)), None), 5)
-        print("Right on the keyboard: %s" % key.name)
-        if key.name != "C#4":
-            failures.append("Right from middle C should focus C#4")
+        def focused_key(name):
+            return lambda: next((k for k in keys if k.name == name and k.getState().contains(pyatspi.STATE_FOCUSED)), None)
+
+        try:
+            wait_for("middle C in focus", focused_key("C4"), 5)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "Right"], env=env)
+            wait_for("C#4 in focus", focused_key("C#4"), 5)
+            print("keyboard: C4 in focus, then Right: C#4")
+        except RuntimeError as error:
+            failures.append(str(error))
     if program.poll() is not None:
         failures.append("Keyvora ended during the test")
     return report(failures)
