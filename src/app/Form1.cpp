@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <unordered_set>
 
+#include "app/AccessLayout.h"
 #include "app/ClientArea.h"
 #include "app/ClosedDialogGuard.h"
 #include "app/ViewModes.h"
@@ -20,6 +21,7 @@
 #include "core/performance/ChordList.h"
 #include "core/sound/SoundModel.h"
 #include "core/voices/VoiceBrowser.h"
+#include "ui/access/Accessibility.h"
 #include "ui/controls/ClickLabel.h"
 #include "ui/controls/Controls.h"
 #include "ui/look/Pictures.h"
@@ -36,6 +38,7 @@ constexpr int kStatusBarHeight = 255;
 }  // namespace
 
 Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services_(std::move(services)) {
+    installAccessibility();  // before any control asks for its accessible interface
     setObjectName("Form1");
     setWindowTitle(kAppTitle);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -79,6 +82,7 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
         moved, state_.ViewMode, [this](int height) { setClientSize(view_mode::kClientWidth, height); }, this);
     viewModes_->placeAtLoad();
     new ClosedDialogGuard(this);
+    access_ = new AccessLayout(*this);
 }
 
 Form1::~Form1() { services_.port->setLossListener({}); }
@@ -125,6 +129,7 @@ void Form1::setClientSize(int widthTwips, int heightTwips) {
 void Form1::buildControls() {
     client_ = new ClientArea(this);
     client_->setObjectName("client");
+    markSurface(client_);
     setCentralWidget(client_);
     std::vector<ClientArea::Frame> frames;
     for (const GroupFrame& frame : kGroupFrames)

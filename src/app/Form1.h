@@ -35,6 +35,7 @@ class QStatusBar;
 
 namespace keyvora {
 
+class AccessLayout;
 class ClientArea;
 class InputMenu;
 class CoverPanel;
@@ -116,6 +117,8 @@ class Form1 : public QMainWindow,
     CoverPanel* picHider(int index) const { return picHider_[static_cast<std::size_t>(index)]; }
     QPushButton* cmdSwitchMode() const { return cmdSwitchMode_; }
     ViewModes& viewModes() const { return *viewModes_; }
+    /// Names, Tab chain and the on-screen keyboard's Tab stop for a screen reader and the keyboard alone.
+    AccessLayout& access() const { return *access_; }
 
     /// Reset Options: the tone generator and every sound control back to defaults.
     void runResetOptions() override;
@@ -172,6 +175,7 @@ class Form1 : public QMainWindow,
     std::array<CoverPanel*, 5> picHider_{};
     QPushButton* cmdSwitchMode_ = nullptr;
     ViewModes* viewModes_ = nullptr;
+    AccessLayout* access_ = nullptr;
 
     // Performance: note engine, computer-keyboard play, mouse play (Form1Performance.cpp).
     /// Creates the note engine and the computer-keyboard and mouse play and connects them to the chord

@@ -51,6 +51,7 @@ void ViewModes::SwitchMode() {
         c_.mnuViewAdvanced->setChecked(false);
         toSimple();
     }
+    emit switched();
 }
 
 void ViewModes::toAdvanced() {

@@ -94,6 +94,10 @@ class ViewModes : public QObject {
     /// Switches only when "&Advanced" is not already checked.
     void mnuViewAdvanced_Click();
 
+  signals:
+    /// The mode switch has run to its end.
+    void switched();
+
   private:
     void toAdvanced();
     void toSimple();

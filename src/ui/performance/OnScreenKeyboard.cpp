@@ -60,6 +60,8 @@ const QColor kOrange(255, 128, 0);
 const QColor kWhiteDown(255, 184, 110);
 const QColor kBlackDown(205, 95, 0);
 const QColor kEdge(60, 60, 60);
+// The outline of the key the keyboard's focus stands on: seen on white, black and pressed keys alike.
+const QColor kFocusMark(0, 120, 215);
 
 bool isMouseEvent(QEvent::Type type) {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
@@ -82,6 +84,12 @@ PianoKey::PianoKey(int index, QWidget* parent)
 
 bool PianoKey::isBlack() const { return isBlackClass(index_ % 12); }
 
+void PianoKey::setFocusMark(bool marked) {
+    if (marked == focusMark_) return;
+    focusMark_ = marked;
+    update();
+}
+
 void PianoKey::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect area = rect();
@@ -93,6 +101,10 @@ void PianoKey::paintEvent(QPaintEvent*) {
     if (isChecked()) {
         // A pressed key sinks: a shadow along its top edge.
         p.fillRect(QRect(1, 1, area.width() - 2, 3), face.darker(140));
+    }
+    if (focusMark_) {
+        p.setPen(QPen(kFocusMark, 2));
+        p.drawRect(area.adjusted(1, 1, -2, -2));
     }
 
     // The caption's letter sits in the lower part of the key, below the black keys.

@@ -23,6 +23,9 @@ class PianoKey : public QPushButton {
 
     int index() const { return index_; }
     bool isBlack() const;
+    /// Outlines the key while the keyboard's focus stands on it (KeyboardGroup).
+    void setFocusMark(bool marked);
+    bool hasFocusMark() const { return focusMark_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +34,7 @@ class PianoKey : public QPushButton {
 
   private:
     int index_;
+    bool focusMark_ = false;
 };
 
 /// Creates and places the keys on the main window's client area and reports the mouse glide over

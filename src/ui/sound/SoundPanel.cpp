@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "ui/access/Accessibility.h"
 #include "ui/controls/ClickLabel.h"
 #include "ui/controls/Controls.h"
 
@@ -22,6 +23,7 @@ SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), mo
 
         auto* slider = new QScrollBar(Qt::Horizontal, client);
         slider->setObjectName(row.name);
+        nameSlider(slider, label, row.caption);
         slider->setRange(0, row.maximum);
         slider->setValue(model_.value(id));
         slider->setEnabled(model_.isEnabled(id));
@@ -104,6 +106,7 @@ void SoundPanel::sliderChanged(SoundSlider id) {
     bar->setValue(model_.value(id));
     bar->setEnabled(model_.isEnabled(id));
     label(id)->setText(QString::fromStdString(model_.caption(id)));
+    announceValue(bar);  // the value text is the caption
 }
 
 void SoundPanel::switchChanged(SoundSwitch id) {
