@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "app/Form1.h"
-#include "app/InputMenu.h"
 #include "core/performance/ChordTable.h"
+#include "ui/input/InputMenu.h"
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/recorder/RecorderPanel.h"
 

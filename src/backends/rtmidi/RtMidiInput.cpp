@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "backends/jack/JackProbe.h"
-#include "backends/rtmidi/RtMidiErrors.h"
+#include "backends/rtmidi/RtMidiClient.h"
 #include "backends/rtmidi/RtMidiOut.h"
 
 namespace keyvora {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "backends/jack/JackProbe.h"
-#include "backends/rtmidi/RtMidiErrors.h"
+#include "backends/rtmidi/RtMidiClient.h"
 #include "backends/rtmidi/RtMidiInput.h"
 
 namespace keyvora {
