@@ -1,6 +1,6 @@
 #pragma once
 // What the RtMidi clients of the outputs and the inputs share: their errors as Keyvora's result codes,
-// their creation and the listing of the system's ports.
+// their creation, the listing of the system's ports and the names of ALSA's ports.
 
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
@@ -115,6 +115,11 @@ MidiResult openNamedPort(Client& client, const std::string& systemName, const st
     if (errors.failed) return openResult(errors.type);
     return client.isPortOpen() ? midierr::kOk : midierr::kError;
 }
+
+/// True for a port of one of Keyvora's own clients, by the port's "client:port" name.
+bool isOwnPort(const std::string& portName);
+/// An ALSA port's name from RtMidi's "client:port 20:0", without the address.
+std::string alsaPortName(const std::string& rtMidiName);
 
 /// True when the ALSA sequencer's device opens: without it ALSA prints its failure on stderr and RtMidi
 /// throws, so the sequencer is asked only then.
