@@ -427,7 +427,7 @@ TEST_F(Form1PerformanceTest, HeldNotesStopOnTheOldDeviceBeforeItCloses) {
         cmdKeyboard->setFocus();  // a reset after the earlier case handed the focus to the chord list
         sendKey(QEvent::KeyPress, Qt::Key_Z);
         QTest::mousePress(form.get(), Qt::LeftButton, {}, onKey(26));
-        const MidiOutHandle old = port.openHandle();
+        const DeviceHandle old = port.openHandle();
         port.clear();
         closeTheDevice();
         ASSERT_GE(port.events().size(), 3u);

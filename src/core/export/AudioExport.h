@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/export/AudioRenderer.h"
-#include "core/export/TakeExport.h"
+#include "core/export/ExportCommand.h"
 
 namespace keyvora {
 

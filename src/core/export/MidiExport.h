@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "core/export/TakeExport.h"
+#include "core/export/ExportCommand.h"
 #include "core/recorder/FileAccess.h"
 
 namespace keyvora {

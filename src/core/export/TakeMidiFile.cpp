@@ -32,27 +32,27 @@ class TrackPort : public MidiOutPort {
 
     int deviceCount() override { return 0; }
     std::string productName(int /*deviceId*/) override { return {}; }
-    MidiResult open(MidiOutHandle& handle, int /*deviceId*/) override {
+    MidiResult open(DeviceHandle& handle, int /*deviceId*/) override {
         handle = 1;
         return midierr::kOk;
     }
-    MidiResult close(MidiOutHandle /*handle*/) override { return midierr::kOk; }
-    MidiResult shortMessage(MidiOutHandle /*handle*/, std::uint32_t packed) override {
+    MidiResult close(DeviceHandle /*handle*/) override { return midierr::kOk; }
+    MidiResult shortMessage(DeviceHandle /*handle*/, std::uint32_t packed) override {
         add(unpackShortMessage(packed));
         return midierr::kOk;
     }
-    MidiResult reset(MidiOutHandle /*handle*/) override { return midierr::kOk; }
-    MidiResult prepareHeader(MidiOutHandle /*handle*/, MidiHeader& header) override {
+    MidiResult reset(DeviceHandle /*handle*/) override { return midierr::kOk; }
+    MidiResult prepareHeader(DeviceHandle /*handle*/, MidiHeader& header) override {
         header.flags |= midihdr::kPrepared;
         return midierr::kOk;
     }
-    MidiResult longMessage(MidiOutHandle /*handle*/, MidiHeader& header) override {
+    MidiResult longMessage(DeviceHandle /*handle*/, MidiHeader& header) override {
         if (header.bytesRecorded > 0) {
             messages_.push_back({std::max(now_, last()), {header.data, header.data + header.bytesRecorded}});
         }
         return midierr::kOk;
     }
-    MidiResult unprepareHeader(MidiOutHandle /*handle*/, MidiHeader& header) override {
+    MidiResult unprepareHeader(DeviceHandle /*handle*/, MidiHeader& header) override {
         header.flags &= ~midihdr::kPrepared;
         return midierr::kOk;
     }

@@ -44,7 +44,7 @@ class InputRouter {
         int code = 0;
         std::uint8_t channel = 0;  ///< past the keys: the channel, note and device it went to
         std::uint8_t note = 0;
-        MidiOutHandle device = 0;
+        DeviceHandle device = 0;
     };
 
     void noteOn(const ChannelMessage& message);

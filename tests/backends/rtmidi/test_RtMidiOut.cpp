@@ -192,7 +192,7 @@ TEST(NoJackServer, NoDevicesFromJackAndNothingOnStderr) {
         std::unique_ptr<MidiOutPort> port = createSystemMidiOut();
         if (ahead) port->prepare();  // finds no server, on a thread of its own
         const int count = port->deviceCount();
-        MidiOutHandle handle = 0;
+        DeviceHandle handle = 0;
         const MidiResult result = port->open(handle, count);  // one past the listing
         port.reset();
         const std::string printed = ::testing::internal::GetCapturedStderr();

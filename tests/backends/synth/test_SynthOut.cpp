@@ -154,7 +154,7 @@ TEST(SynthOpen, WithoutASoundFontItFailsAndSaysWhere) {
     options.fallbackSoundFont = empty.filePath("none.sf3").toStdString();
     options.offline = true;
     SystemMidiOut port(std::make_unique<SynthOut>(options), std::make_unique<test::FakeBackend>());
-    MidiOutHandle handle = 0;
+    DeviceHandle handle = 0;
     EXPECT_EQ(port.open(handle, kMidiMapper), midierr::kNoSoundFont);
     EXPECT_EQ(handle, 0u);
     EXPECT_NE(port.errorText(midierr::kNoSoundFont).find(options.soundFontFolder), std::string::npos);
@@ -183,7 +183,7 @@ TEST(SynthOpen, WithAnEmptyFolderItOpensWithFluidSynthsDefaultSoundFont) {
     options.soundFontFolder = empty.path().toStdString();
     options.offline = true;
     SystemMidiOut port(std::make_unique<SynthOut>(options), std::make_unique<test::FakeBackend>());
-    MidiOutHandle handle = 0;
+    DeviceHandle handle = 0;
     EXPECT_EQ(port.open(handle, kMidiMapper), midierr::kOk) << port.errorText(midierr::kNoSoundFont);
 }
 
@@ -191,7 +191,7 @@ TEST(SynthOpen, WithoutAnAudioOutputItFailsAndLeavesTheHandle) {
     SynthOut::Options options;
     options.audioDrivers = {"no-such-output"};
     SystemMidiOut port(std::make_unique<SynthOut>(options), std::make_unique<test::FakeBackend>());
-    MidiOutHandle handle = 0x55;
+    DeviceHandle handle = 0x55;
     const MidiResult result = port.open(handle, kMidiMapper);
     EXPECT_EQ(result, midierr::kNoAudioOutput);
     EXPECT_EQ(handle, 0x55u);
@@ -207,7 +207,7 @@ TEST(SynthOpen, AFileThatIsNoSoundFontFailsQuietly) {
     options.soundFontFolder = dir.path().toStdString();
     options.offline = true;
     SystemMidiOut port(std::make_unique<SynthOut>(options), std::make_unique<test::FakeBackend>());
-    MidiOutHandle handle = 0;
+    DeviceHandle handle = 0;
     ::testing::internal::CaptureStderr();
     const MidiResult result = port.open(handle, kMidiMapper);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

@@ -171,7 +171,7 @@ TEST_F(RouterTest, BeforeTheDeviceClosesNotesPastTheKeysStopThereAndTheirNoteOff
     in(0x90, 5, 0x40);
     in(0x90, 0x3C, 0x64);
     router.deviceClosing();
-    const MidiOutHandle old = rig.state.MidiOutHandle;
+    const DeviceHandle old = rig.state.MidiOutHandle;
     rig.port.close(old);
     rig.port.open(rig.state.MidiOutHandle, 0);
     rig.port.clear();

@@ -17,8 +17,8 @@ class RecordingPortTest : public ::testing::Test {
   protected:
     RecordingPortTest() : port({"Midi Through", std::string(30, 'a') + "\xC3\xA9" + "z"}) {}
 
-    MidiOutHandle open(int deviceId) {
-        MidiOutHandle handle = 0;
+    DeviceHandle open(int deviceId) {
+        DeviceHandle handle = 0;
         EXPECT_EQ(port.open(handle, deviceId), midierr::kOk);
         return handle;
     }
@@ -33,7 +33,7 @@ class RecordingPortTest : public ::testing::Test {
 };
 
 TEST_F(RecordingPortTest, ResetDeliversTheNoteOffsThenThePedalReleasesAfterThePausesBeforeIt) {
-    const MidiOutHandle handle = open(kMidiMapper);
+    const DeviceHandle handle = open(kMidiMapper);
     port.shortMessage(handle, packShortMessage(0x93, 60, 100));
     port.notePause(50);
     port.shortMessage(handle, packShortMessage(0x90, 64, 90));
@@ -56,11 +56,11 @@ TEST_F(RecordingPortTest, ResetDeliversTheNoteOffsThenThePedalReleasesAfterThePa
 }
 
 TEST_F(RecordingPortTest, KeepsThePortsRulesForOpeningHeadersAndNames) {
-    const MidiOutHandle synth = open(kMidiMapper);
-    MidiOutHandle again = 0;
+    const DeviceHandle synth = open(kMidiMapper);
+    DeviceHandle again = 0;
     EXPECT_EQ(port.open(again, kMidiMapper), midierr::kAllocated);  // one device is opened once
     EXPECT_EQ(again, 0u);
-    const MidiOutHandle through = open(0);
+    const DeviceHandle through = open(0);
     EXPECT_NE(through, synth);
     EXPECT_EQ(port.openHandle(), through);
     EXPECT_EQ(port.events().back().deviceId, 0);
@@ -84,7 +84,7 @@ TEST_F(RecordingPortTest, KeepsThePortsRulesForOpeningHeadersAndNames) {
 
 TEST_F(RecordingPortTest, AChosenCallFailsWithItsCodeAndReachesNoDevice) {
     port.failOn(Call::Open, midierr::kNoAudioOutput);
-    MidiOutHandle handle = 0;
+    DeviceHandle handle = 0;
     EXPECT_EQ(port.open(handle, kMidiMapper), midierr::kNoAudioOutput);
     EXPECT_EQ(handle, 0u);
     EXPECT_EQ(port.errorText(midierr::kNoAudioOutput), describeMidiResult(midierr::kNoAudioOutput));

@@ -26,8 +26,8 @@ class SystemMidiOutTest : public ::testing::Test {
         port = std::make_unique<SystemMidiOut>(std::move(mapperBackend), std::move(deviceBackend));
     }
 
-    MidiOutHandle openDevice(int id) {
-        MidiOutHandle handle = 0;
+    DeviceHandle openDevice(int id) {
+        DeviceHandle handle = 0;
         EXPECT_EQ(port->open(handle, id), midierr::kOk);
         return handle;
     }
@@ -49,8 +49,8 @@ TEST_F(SystemMidiOutTest, ListsTheSystemDevicesAndNamesTheMapper) {
 }
 
 TEST_F(SystemMidiOutTest, OpenGivesEachDeviceItsOwnNonZeroHandleAndRoutesToIt) {
-    const MidiOutHandle synth = openDevice(kMidiMapper);
-    const MidiOutHandle portB = openDevice(1);
+    const DeviceHandle synth = openDevice(kMidiMapper);
+    const DeviceHandle portB = openDevice(1);
     EXPECT_NE(synth, 0u);
     EXPECT_NE(portB, 0u);
     EXPECT_NE(synth, portB);
@@ -64,7 +64,7 @@ TEST_F(SystemMidiOutTest, OpenGivesEachDeviceItsOwnNonZeroHandleAndRoutesToIt) {
 }
 
 TEST_F(SystemMidiOutTest, FailedOpenLeavesTheHandleAsItWasAndExplainsItself) {
-    MidiOutHandle handle = 0x4711;
+    DeviceHandle handle = 0x4711;
     mapper->openFailure = midierr::kNoSoundFont;
     mapper->openFailureDetail = "no .sf2 file in /nowhere";
     EXPECT_EQ(port->open(handle, kMidiMapper), midierr::kNoSoundFont);
@@ -81,8 +81,8 @@ TEST_F(SystemMidiOutTest, FailedOpenLeavesTheHandleAsItWasAndExplainsItself) {
 }
 
 TEST_F(SystemMidiOutTest, AnOpenDeviceIsAllocatedUntilClosed) {
-    const MidiOutHandle first = openDevice(0);
-    MidiOutHandle second = 0;
+    const DeviceHandle first = openDevice(0);
+    DeviceHandle second = 0;
     EXPECT_EQ(port->open(second, 0), midierr::kAllocated);
     EXPECT_EQ(second, 0u);
 
@@ -105,7 +105,7 @@ TEST_F(SystemMidiOutTest, DestroyingThePortClosesWhatIsOpenBeforeTheBackendsGo) 
 
 struct HandleCase {
     const char* what;
-    std::function<MidiResult(MidiOutPort&, MidiOutHandle, MidiHeader&)> call;
+    std::function<MidiResult(MidiOutPort&, DeviceHandle, MidiHeader&)> call;
 };
 
 void PrintTo(const HandleCase& c, std::ostream* out) { *out << c.what; }
@@ -113,10 +113,10 @@ void PrintTo(const HandleCase& c, std::ostream* out) { *out << c.what; }
 class ClosedHandleTest : public SystemMidiOutTest, public ::testing::WithParamInterface<HandleCase> {};
 
 TEST_P(ClosedHandleTest, EveryCallOnNoOrAClosedDeviceIsInvalidHandleAndSendsNothing) {
-    const MidiOutHandle closed = openDevice(0);
+    const DeviceHandle closed = openDevice(0);
     ASSERT_EQ(port->close(closed), midierr::kOk);
     static const std::uint8_t kSysEx[] = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
-    for (MidiOutHandle handle : {MidiOutHandle{0}, closed, MidiOutHandle{0xBAD}}) {
+    for (DeviceHandle handle : {DeviceHandle{0}, closed, DeviceHandle{0xBAD}}) {
         MidiHeader header{kSysEx, sizeof kSysEx, sizeof kSysEx};
         header.flags = midihdr::kPrepared;
         EXPECT_EQ(GetParam().call(*port, handle, header), midierr::kInvalidHandle) << "handle " << handle;
@@ -127,16 +127,15 @@ TEST_P(ClosedHandleTest, EveryCallOnNoOrAClosedDeviceIsInvalidHandleAndSendsNoth
 INSTANTIATE_TEST_SUITE_P(
     Calls, ClosedHandleTest,
     ::testing::Values(
-        HandleCase{"close", [](MidiOutPort& p, MidiOutHandle h, MidiHeader&) { return p.close(h); }},
+        HandleCase{"close", [](MidiOutPort& p, DeviceHandle h, MidiHeader&) { return p.close(h); }},
         HandleCase{"short",
-                   [](MidiOutPort& p, MidiOutHandle h, MidiHeader&) { return p.shortMessage(h, 0x6407B0); }},
-        HandleCase{"reset", [](MidiOutPort& p, MidiOutHandle h, MidiHeader&) { return p.reset(h); }},
+                   [](MidiOutPort& p, DeviceHandle h, MidiHeader&) { return p.shortMessage(h, 0x6407B0); }},
+        HandleCase{"reset", [](MidiOutPort& p, DeviceHandle h, MidiHeader&) { return p.reset(h); }},
         HandleCase{"prepare",
-                   [](MidiOutPort& p, MidiOutHandle h, MidiHeader& m) { return p.prepareHeader(h, m); }},
-        HandleCase{"long",
-                   [](MidiOutPort& p, MidiOutHandle h, MidiHeader& m) { return p.longMessage(h, m); }},
+                   [](MidiOutPort& p, DeviceHandle h, MidiHeader& m) { return p.prepareHeader(h, m); }},
+        HandleCase{"long", [](MidiOutPort& p, DeviceHandle h, MidiHeader& m) { return p.longMessage(h, m); }},
         HandleCase{"unprepare",
-                   [](MidiOutPort& p, MidiOutHandle h, MidiHeader& m) { return p.unprepareHeader(h, m); }}),
+                   [](MidiOutPort& p, DeviceHandle h, MidiHeader& m) { return p.unprepareHeader(h, m); }}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // --- long messages and their headers ---
@@ -150,7 +149,7 @@ class HeaderTest : public SystemMidiOutTest {
     }
 
     Bytes message{0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x00, 0x01, 0x10, 0xF7};
-    MidiOutHandle handle;
+    DeviceHandle handle;
     MidiHeader header;
 };
 
@@ -240,7 +239,7 @@ class UnpackTest : public SystemMidiOutTest, public ::testing::WithParamInterfac
 
 TEST_P(UnpackTest, SendsTheBytesTheStatusCallsFor) {
     EXPECT_EQ(unpackShortMessage(GetParam().packed), GetParam().bytes);
-    const MidiOutHandle handle = openDevice(0);
+    const DeviceHandle handle = openDevice(0);
     const MidiResult result = port->shortMessage(handle, GetParam().packed);
     if (GetParam().bytes.empty()) {
         EXPECT_EQ(result, midierr::kInvalidParam);
@@ -288,7 +287,7 @@ std::vector<Bytes> sentBytes(const FakeBackend& backend, std::size_t from) {
 }
 
 TEST_F(SystemMidiOutTest, ResetStopsTheSoundingNotesInOrderThenReleasesThePedals) {
-    const MidiOutHandle handle = openDevice(0);
+    const DeviceHandle handle = openDevice(0);
     for (std::uint32_t message :
          {packShortMessage(0x9F, 70, 90),   // channel 16, sounding
           packShortMessage(0x90, 64, 100),  // stopped by velocity 0 below
@@ -312,7 +311,7 @@ TEST_F(SystemMidiOutTest, ResetStopsTheSoundingNotesInOrderThenReleasesThePedals
 }
 
 TEST_F(SystemMidiOutTest, ANoteThatFailedToGoOutIsNotSilencedLater) {
-    const MidiOutHandle handle = openDevice(0);
+    const DeviceHandle handle = openDevice(0);
     devices->sendFailure = midierr::kError;
     EXPECT_EQ(port->shortMessage(handle, packShortMessage(0x90, 60, 100)), midierr::kError);
     devices->sendFailure = midierr::kOk;
@@ -321,8 +320,8 @@ TEST_F(SystemMidiOutTest, ANoteThatFailedToGoOutIsNotSilencedLater) {
 }
 
 TEST_F(SystemMidiOutTest, EachDeviceKeepsItsOwnSoundingNotes) {
-    const MidiOutHandle a = openDevice(0);
-    const MidiOutHandle b = openDevice(1);
+    const DeviceHandle a = openDevice(0);
+    const DeviceHandle b = openDevice(1);
     ASSERT_EQ(port->shortMessage(a, packShortMessage(0x90, 60, 100)), midierr::kOk);
     devices->sent.clear();
     EXPECT_EQ(port->reset(b), midierr::kOk);
@@ -371,8 +370,8 @@ class ServerLossTest : public ::testing::Test {
     FakeBackend* devices = nullptr;
     std::shared_ptr<LoggedServer> server;
     std::unique_ptr<SystemMidiOut> port;
-    MidiOutHandle yamaha = 0;
-    MidiOutHandle synth = 0;
+    DeviceHandle yamaha = 0;
+    DeviceHandle synth = 0;
     int lossReports = 0;
 };
 
@@ -394,7 +393,7 @@ TEST_F(ServerLossTest, TheLostDeviceIsClosedBeforeTheServersLinkAndRefusesEveryS
 TEST_F(ServerLossTest, ALostDeviceClosesAndOpensAgainWhenTheServerIsBack) {
     EXPECT_EQ(port->shortMessage(yamaha, packShortMessage(0x90, 60, 127)), midierr::kOk);
     server->stop();
-    MidiOutHandle again = 0;
+    DeviceHandle again = 0;
     EXPECT_EQ(port->open(again, 0), midierr::kAllocated);  // until the lost handle is closed
     EXPECT_EQ(port->close(yamaha), midierr::kOk);
     EXPECT_EQ(port->open(again, 0), midierr::kOk);

@@ -104,7 +104,7 @@ TEST_F(DeviceClickTest, FailedOpenShowsOneBoxChecksTheNewItemAndSkipsTheReset) {
 
 TEST_F(DeviceClickTest, ChoosingTheOpenDeviceAgainClosesReopensAndResets) {
     selection.Device_Click(2);
-    const MidiOutHandle first = state.MidiOutHandle;
+    const DeviceHandle first = state.MidiOutHandle;
     selection.Device_Click(2);
     EXPECT_TRUE(checked[2]);
     EXPECT_EQ(resets, 2);

@@ -234,7 +234,7 @@ TEST_F(InputMenuTest, ADeviceChoiceWhileHeldStopsTheNotesOnTheDeviceTheyWentTo) 
     clickItem("Keystation 49:Keystation MIDI 1");
     sources.play({0x90, 0x3C, 0x64, 0x90, 0x05, 0x40});
     settle();
-    const MidiOutHandle first = port.openHandle();
+    const DeviceHandle first = port.openHandle();
     clickItem(form->menu().MIDI_Device, "MIDI Mapper");  // closes the device and opens it again
     ASSERT_NE(port.openHandle(), first);
     // Before the device closed, it received the note-off of each.

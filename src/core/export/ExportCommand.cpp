@@ -1,4 +1,4 @@
-#include "core/export/TakeExport.h"
+#include "core/export/ExportCommand.h"
 
 namespace keyvora {
 
