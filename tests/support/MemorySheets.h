@@ -12,7 +12,7 @@ namespace keyvora {
 enum class RecSheet { Start, End };
 
 /// Every row appended, in the order of appending: a note's start row, then its end row.
-class MemoryRecordingSheets : public RecordingSheets {
+class MemoryRecordingSheets : public RecordedNotes {
   public:
     struct Row {
         RecSheet sheet;

@@ -32,7 +32,7 @@ std::int64_t steadyMilliseconds() {
 AudioExport::AudioExport(Recorder& recorder, const RecorderSheets& sheets, const PlayState& play,
                          const SoundModel& sound, const OutputState& output, VoiceReading voice,
                          RecorderUi& ui, AudioExportServices services, ExportProgress& progress)
-    : TakeExport(recorder, sheets, play, sound, output, std::move(voice), ui),
+    : ExportCommand(recorder, sheets, play, sound, output, std::move(voice), ui),
       services_(std::move(services)),
       progress_(progress) {
     if (!services_.clock) services_.clock = steadyMilliseconds;

@@ -51,9 +51,9 @@ class ExportProgress {
 };
 
 /// Exports the recorder's take as an audio file through the recorder's window.
-class AudioExport : public TakeExport {
+class AudioExport : public ExportCommand {
   public:
-    /// What the take is exported with (see TakeExport); `progress` shows an export that takes long.
+    /// What the take is exported with (see ExportCommand); `progress` shows an export that takes long.
     AudioExport(Recorder& recorder, const RecorderSheets& sheets, const PlayState& play,
                 const SoundModel& sound, const OutputState& output, VoiceReading voice, RecorderUi& ui,
                 AudioExportServices services, ExportProgress& progress);

@@ -2,8 +2,9 @@
 
 namespace keyvora {
 
-TakeExport::TakeExport(Recorder& recorder, const RecorderSheets& sheets, const PlayState& play,
-                       const SoundModel& sound, const OutputState& output, VoiceReading voice, RecorderUi& ui)
+ExportCommand::ExportCommand(Recorder& recorder, const RecorderSheets& sheets, const PlayState& play,
+                             const SoundModel& sound, const OutputState& output, VoiceReading voice,
+                             RecorderUi& ui)
     : sheets_(sheets),
       ui_(ui),
       recorder_(recorder),
@@ -12,7 +13,7 @@ TakeExport::TakeExport(Recorder& recorder, const RecorderSheets& sheets, const P
       output_(output),
       voice_(std::move(voice)) {}
 
-QString TakeExport::chooseTarget(const char* nothingText, FileDialogKind kind, const char* title) {
+QString ExportCommand::chooseTarget(const char* nothingText, FileDialogKind kind, const char* title) {
     if (sheets_.RecSheetStart.empty()) {
         ui_.showBox(BoxIcon::Information, nothingText, export_text::kExportWhat);
         return {};
@@ -21,9 +22,9 @@ QString TakeExport::chooseTarget(const char* nothingText, FileDialogKind kind, c
     return ui_.chooseFile(kind, title);
 }
 
-TakeEvents TakeExport::events() const { return takeEvents(sheets_, sound()); }
+TakeEvents ExportCommand::events() const { return takeEvents(sheets_, sound()); }
 
-TakeSound TakeExport::sound() const {
+TakeSound ExportCommand::sound() const {
     return {play_, sound_, voice_ ? voice_() : std::nullopt, output_.SysExHeader};
 }
 

@@ -32,14 +32,14 @@ inline constexpr const char* kAudioExportCancelled = "Audio file export cancelle
 inline constexpr const char* kExportFailed = "Error! Unable to export file";
 }  // namespace export_text
 
-/// The recorder's take, stopped and sorted as a save leaves it, as an export reads it through the
-/// recorder's window.
-class TakeExport {
+/// The base of the export commands (MidiExport, AudioExport): the recorder's take, stopped and sorted as
+/// a save leaves it, as an export reads it through the recorder's window.
+class ExportCommand {
   public:
     /// What the take is exported with: the play state and sound panel F6 would play it with, the output's
     /// XG header and the voice the browser sent last.
-    TakeExport(Recorder& recorder, const RecorderSheets& sheets, const PlayState& play,
-               const SoundModel& sound, const OutputState& output, VoiceReading voice, RecorderUi& ui);
+    ExportCommand(Recorder& recorder, const RecorderSheets& sheets, const PlayState& play,
+                  const SoundModel& sound, const OutputState& output, VoiceReading voice, RecorderUi& ui);
 
   protected:
     /// The start of an export command: with no take a box says so with `nothingText`; otherwise the

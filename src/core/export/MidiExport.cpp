@@ -11,7 +11,7 @@ using namespace export_text;
 MidiExport::MidiExport(Recorder& recorder, const RecorderSheets& sheets, const PlayState& play,
                        const SoundModel& sound, const OutputState& output, VoiceReading voice, RecorderUi& ui,
                        DiskWrites disk)
-    : TakeExport(recorder, sheets, play, sound, output, std::move(voice), ui), disk_(std::move(disk)) {}
+    : ExportCommand(recorder, sheets, play, sound, output, std::move(voice), ui), disk_(std::move(disk)) {}
 
 void MidiExport::mnuRecordingExportMidi_Click() {
     const QString name = chooseTarget(kNothingToExport, FileDialogKind::ExportMidi, kExportMidiTitle);

@@ -9,9 +9,9 @@
 namespace keyvora {
 
 /// Exports the recorder's take, stopped and sorted as a save leaves it, through the recorder's window.
-class MidiExport : public TakeExport {
+class MidiExport : public ExportCommand {
   public:
-    /// What the take is exported with (see TakeExport). `disk` carries the file's bytes to the disk.
+    /// What the take is exported with (see ExportCommand). `disk` carries the file's bytes to the disk.
     MidiExport(Recorder& recorder, const RecorderSheets& sheets, const PlayState& play,
                const SoundModel& sound, const OutputState& output, VoiceReading voice, RecorderUi& ui,
                DiskWrites disk = systemDiskWrites());
