@@ -21,19 +21,19 @@ class CountingMidiOut : public MidiOutPort {
 
     int deviceCount() override { return 0; }
     std::string productName(int) override { return {}; }
-    MidiResult open(MidiOutHandle& handle, int) override {
+    MidiResult open(DeviceHandle& handle, int) override {
         handle = 1;
         return midierr::kOk;
     }
-    MidiResult close(MidiOutHandle) override { return midierr::kOk; }
-    MidiResult shortMessage(MidiOutHandle, std::uint32_t packed) override {
+    MidiResult close(DeviceHandle) override { return midierr::kOk; }
+    MidiResult shortMessage(DeviceHandle, std::uint32_t packed) override {
         if ((packed & 0xF0) == 0x90 && --remaining_ == 0) done_ = Clock::now();
         return midierr::kOk;
     }
-    MidiResult reset(MidiOutHandle) override { return midierr::kOk; }
-    MidiResult prepareHeader(MidiOutHandle, MidiHeader&) override { return midierr::kOk; }
-    MidiResult longMessage(MidiOutHandle, MidiHeader&) override { return midierr::kOk; }
-    MidiResult unprepareHeader(MidiOutHandle, MidiHeader&) override { return midierr::kOk; }
+    MidiResult reset(DeviceHandle) override { return midierr::kOk; }
+    MidiResult prepareHeader(DeviceHandle, MidiHeader&) override { return midierr::kOk; }
+    MidiResult longMessage(DeviceHandle, MidiHeader&) override { return midierr::kOk; }
+    MidiResult unprepareHeader(DeviceHandle, MidiHeader&) override { return midierr::kOk; }
 
   private:
     int remaining_ = 0;

@@ -52,9 +52,10 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
     if (!services_.openUrl) {
         services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     }
-    midi_ = std::make_unique<modAPIMidi>(*services_.port, state_, services_.pause, services_.messageBox);
+    midi_ =
+        std::make_unique<modAPIMidi>(*services_.port, state_.output(), services_.pause, services_.messageBox);
     deviceSelection_ =
-        std::make_unique<DeviceSelection>(state_, *midi_, static_cast<DeviceMenuWindow&>(*this));
+        std::make_unique<DeviceSelection>(state_.output(), *midi_, static_cast<DeviceMenuWindow&>(*this));
     // The port reports from one of its own threads; the window looks at it on its own thread.
     services_.port->setLossListener(
         [this] { QMetaObject::invokeMethod(this, &Form1::outputLost, Qt::QueuedConnection); });
@@ -144,7 +145,7 @@ void Form1::buildControls() {
 
     // The switches and effect lists hand the focus to the chord list when it is enabled, otherwise to the
     // window, so that the computer keys keep playing.
-    soundModel_ = std::make_unique<SoundModel>(*midi_, state_, static_cast<FocusHandBack&>(*this));
+    soundModel_ = std::make_unique<SoundModel>(*midi_, state_.play(), static_cast<FocusHandBack&>(*this));
     sound_ = new SoundPanel(client_, *soundModel_);
 
     chord_ = new QListWidget(client_);

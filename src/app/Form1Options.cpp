@@ -63,17 +63,18 @@ void Form1::setChordListEnabled(bool enabled) { chord_->setEnabled(enabled); }
 bool Form1::presetDown() const { return preset_->isChecked(); }
 
 void Form1::buildVoiceBrowser() {
-    voiceBrowser_ = std::make_unique<VoiceBrowser>(state_, *midi_, *soundModel_, services_.dataFolder,
+    voiceBrowser_ = std::make_unique<VoiceBrowser>(state_.play(), *midi_, *soundModel_, services_.dataFolder,
                                                    services_.messageBox, static_cast<ChordListSwitch&>(*this),
                                                    static_cast<FocusHandBack&>(*this));
     voices_ = new VoiceBrowserPanel(client_, *voiceBrowser_);
 }
 
 void Form1::connectOptions() {
-    channelSelection_ = std::make_unique<ChannelSelection>(state_, static_cast<ChannelMenuWindow&>(*this));
+    channelSelection_ =
+        std::make_unique<ChannelSelection>(state_.play(), static_cast<ChannelMenuWindow&>(*this));
 
-    resetOptions_ = std::make_unique<ResetOptions>(state_, state_, *midi_, *soundModel_, *voiceBrowser_,
-                                                   static_cast<ResetWindow&>(*this));
+    resetOptions_ = std::make_unique<ResetOptions>(state_.output(), state_.play(), *midi_, *soundModel_,
+                                                   *voiceBrowser_, static_cast<ResetWindow&>(*this));
 
     // A checkable item toggles itself before its handler runs; the handlers set the marks themselves.
     const auto untoggle = [](QAction* item) { item->setChecked(!item->isChecked()); };

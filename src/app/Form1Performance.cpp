@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "app/Form1.h"
-#include "app/InputMenu.h"
 #include "core/performance/ChordTable.h"
+#include "ui/input/InputMenu.h"
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/recorder/RecorderPanel.h"
 
@@ -20,9 +20,11 @@ int Form1::selectedChordType() const {
 
 void Form1::connectPerformance() {
     const ChordSelection chord = [this] { return selectedChordType(); };
-    noteEngine_ = std::make_unique<NoteEngine>(*midi_, state_, *keyboard_);
-    keyboardPlay_ = std::make_unique<KeyboardPlay>(state_, state_, *noteEngine_, recorder_->sheets(), chord);
-    mousePlay_ = std::make_unique<MousePlay>(state_, state_, *noteEngine_, recorder_->sheets(), chord);
+    noteEngine_ = std::make_unique<NoteEngine>(*midi_, state_.play(), *keyboard_);
+    keyboardPlay_ = std::make_unique<KeyboardPlay>(state_.play(), state_.recording(), *noteEngine_,
+                                                   recorder_->sheets(), chord);
+    mousePlay_ = std::make_unique<MousePlay>(state_.play(), state_.recording(), *noteEngine_,
+                                             recorder_->sheets(), chord);
 
     MousePlay* mouse = mousePlay_.get();
     connect(keyboard_, &OnScreenKeyboard::keyEntered, this, [mouse](int key) { mouse->touch_Enter(key); });
@@ -35,8 +37,8 @@ void Form1::connectPerformance() {
     connectCheckItem(menu_.mnuPlaykeyboard, this, [mode] { mode->mnuPlaykeyboard_Click(); });
 
     RecorderPanel::Wiring recording;
-    recording.play = &state_;
-    recording.recording = &state_;
+    recording.play = &state_.play();
+    recording.recording = &state_.recording();
     recording.engine = noteEngine_.get();
     recording.keys = keyboard_;
     recording.selectedChord = chord;
@@ -49,7 +51,7 @@ void Form1::connectPerformance() {
     recording.mnuRecordingExportMidi = menu_.mnuRecordingExportMidi;
     recording.mnuRecordingExportAudio = menu_.mnuRecordingExportAudio;
     recording.sound = soundModel_.get();
-    recording.output = &state_;
+    recording.output = &state_.output();
     recording.voice = [this] { return chosenVoice(); };
     recording.audio = services_.audioExport;
     recording.keyboardMode = keyboardMode_.get();
@@ -59,7 +61,7 @@ void Form1::connectPerformance() {
 
 void Form1::connectMidiInput() {
     inputRouter_ = std::make_unique<InputRouter>(
-        *midi_, state_, state_, state_, *noteEngine_, recorder_->sheets(),
+        *midi_, state_.output(), state_.play(), state_.recording(), *noteEngine_, recorder_->sheets(),
         [this] { return selectedChordType(); }, *soundModel_);
     MidiInputBackend& backend = services_.input != nullptr ? *services_.input : noSources_;
     midiInput_ =

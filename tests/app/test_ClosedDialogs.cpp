@@ -17,7 +17,7 @@
 #include <QWindow>
 #include <functional>
 
-#include "app/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalDialog.h"
 
 namespace keyvora::testing {

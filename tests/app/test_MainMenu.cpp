@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalDialog.h"
 #include "ui/sound/SoundPanel.h"
 #include "ui/voices/VoiceBrowserPanel.h"

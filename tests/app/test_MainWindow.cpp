@@ -15,10 +15,10 @@
 #include <QTreeWidget>
 #include <set>
 
-#include "MainWindowFixture.h"
 #include "app/ClientArea.h"
 #include "app/ViewModes.h"
 #include "core/layout/Twips.h"
+#include "support/MainWindowFixture.h"
 #include "ui/controls/ClickLabel.h"
 #include "ui/look/Pictures.h"
 #include "ui/performance/OnScreenKeyboard.h"

@@ -8,10 +8,10 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-#include "MainWindowFixture.h"
 #include "app/ClientArea.h"
 #include "app/ViewModes.h"
 #include "core/layout/Twips.h"
+#include "support/MainWindowFixture.h"
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/recorder/RecorderPanel.h"
 #include "ui/sound/SoundPanel.h"

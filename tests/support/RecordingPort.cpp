@@ -41,7 +41,7 @@ int RecordingPort::count(Call call) const {
         std::count_if(events_.begin(), events_.end(), [call](const Event& e) { return e.call == call; }));
 }
 
-int RecordingPort::deviceOf(MidiOutHandle handle) const {
+int RecordingPort::deviceOf(DeviceHandle handle) const {
     const auto it = openDevices_.find(handle);
     return it == openDevices_.end() ? 0 : it->second;
 }
@@ -72,10 +72,10 @@ int RecordingPort::deviceCount() { return port_.deviceCount(); }
 
 std::string RecordingPort::productName(int deviceId) { return port_.productName(deviceId); }
 
-MidiResult RecordingPort::open(MidiOutHandle& handle, int deviceId) {
+MidiResult RecordingPort::open(DeviceHandle& handle, int deviceId) {
     Event e{Call::Open};
     e.deviceId = deviceId;
-    MidiOutHandle opened = 0;
+    DeviceHandle opened = 0;
     const MidiResult result = run(std::move(e), [&] { return port_.open(opened, deviceId); });
     if (result == midierr::kOk) {
         openDevices_[opened] = deviceId;
@@ -85,7 +85,7 @@ MidiResult RecordingPort::open(MidiOutHandle& handle, int deviceId) {
     return result;
 }
 
-MidiResult RecordingPort::close(MidiOutHandle handle) {
+MidiResult RecordingPort::close(DeviceHandle handle) {
     const MidiResult result =
         run(Event{Call::Close, handle, deviceOf(handle)}, [&] { return port_.close(handle); });
     if (result == midierr::kOk) {
@@ -95,29 +95,29 @@ MidiResult RecordingPort::close(MidiOutHandle handle) {
     return result;
 }
 
-MidiResult RecordingPort::shortMessage(MidiOutHandle handle, std::uint32_t packed) {
+MidiResult RecordingPort::shortMessage(DeviceHandle handle, std::uint32_t packed) {
     Event e{Call::Short, handle, deviceOf(handle)};
     e.packed = packed;
     e.bytes = unpackShortMessage(packed);
     return run(std::move(e), [&] { return port_.shortMessage(handle, packed); });
 }
 
-MidiResult RecordingPort::reset(MidiOutHandle handle) {
+MidiResult RecordingPort::reset(DeviceHandle handle) {
     return run(Event{Call::Reset, handle, deviceOf(handle)}, [&] { return port_.reset(handle); });
 }
 
-MidiResult RecordingPort::prepareHeader(MidiOutHandle handle, MidiHeader& header) {
+MidiResult RecordingPort::prepareHeader(DeviceHandle handle, MidiHeader& header) {
     return run(Event{Call::Prepare, handle, deviceOf(handle)},
                [&] { return port_.prepareHeader(handle, header); });
 }
 
-MidiResult RecordingPort::longMessage(MidiOutHandle handle, MidiHeader& header) {
+MidiResult RecordingPort::longMessage(DeviceHandle handle, MidiHeader& header) {
     Event e{Call::Long, handle, deviceOf(handle)};
     if (header.data != nullptr) e.bytes.assign(header.data, header.data + header.bufferLength);
     return run(std::move(e), [&] { return port_.longMessage(handle, header); });
 }
 
-MidiResult RecordingPort::unprepareHeader(MidiOutHandle handle, MidiHeader& header) {
+MidiResult RecordingPort::unprepareHeader(DeviceHandle handle, MidiHeader& header) {
     return run(Event{Call::Unprepare, handle, deviceOf(handle)},
                [&] { return port_.unprepareHeader(handle, header); });
 }

@@ -24,7 +24,7 @@ class RecordingPort : public MidiOutPort {
 
     struct Event {
         Call call;
-        MidiOutHandle handle = 0;
+        DeviceHandle handle = 0;
         int deviceId = 0;                   ///< Open: the id asked for; other calls: the device of the handle
         std::uint32_t packed = 0;           ///< Short
         std::vector<std::uint8_t> bytes{};  ///< Short (unpacked) and Long: what the caller handed over
@@ -60,22 +60,22 @@ class RecordingPort : public MidiOutPort {
     int count(Call call) const;
 
     /// The handle of the device opened last and not yet closed; 0 when none.
-    MidiOutHandle openHandle() const { return openHandle_; }
+    DeviceHandle openHandle() const { return openHandle_; }
     /// The recording devices, for making a device refuse to open or to send.
     FakeBackend& mapperBackend() { return *mapper_; }
     FakeBackend& deviceBackend() { return *devices_; }
 
     int deviceCount() override;
     std::string productName(int deviceId) override;
-    MidiResult open(MidiOutHandle& handle, int deviceId) override;
-    MidiResult close(MidiOutHandle handle) override;
-    MidiResult shortMessage(MidiOutHandle handle, std::uint32_t packed) override;
-    MidiResult reset(MidiOutHandle handle) override;
-    MidiResult prepareHeader(MidiOutHandle handle, MidiHeader& header) override;
-    MidiResult longMessage(MidiOutHandle handle, MidiHeader& header) override;
-    MidiResult unprepareHeader(MidiOutHandle handle, MidiHeader& header) override;
+    MidiResult open(DeviceHandle& handle, int deviceId) override;
+    MidiResult close(DeviceHandle handle) override;
+    MidiResult shortMessage(DeviceHandle handle, std::uint32_t packed) override;
+    MidiResult reset(DeviceHandle handle) override;
+    MidiResult prepareHeader(DeviceHandle handle, MidiHeader& header) override;
+    MidiResult longMessage(DeviceHandle handle, MidiHeader& header) override;
+    MidiResult unprepareHeader(DeviceHandle handle, MidiHeader& header) override;
     std::string errorText(MidiResult result) override;
-    bool lost(MidiOutHandle handle) override { return port_.lost(handle); }
+    bool lost(DeviceHandle handle) override { return port_.lost(handle); }
     void setLossListener(std::function<void()> listener) override {
         port_.setLossListener(std::move(listener));
     }
@@ -84,7 +84,7 @@ class RecordingPort : public MidiOutPort {
     /// Runs one call on the port unless it is made to fail, and logs it with what the devices received.
     template <typename PortCall>
     MidiResult run(Event event, PortCall&& call);
-    int deviceOf(MidiOutHandle handle) const;
+    int deviceOf(DeviceHandle handle) const;
 
     std::shared_ptr<FakeServer> server_;
     FakeBackend* mapper_;   // owned by port_
@@ -92,9 +92,9 @@ class RecordingPort : public MidiOutPort {
     SystemMidiOut port_;
     std::map<Call, MidiResult> failures_;
     std::set<Call> once_;
-    std::map<MidiOutHandle, int> openDevices_;
+    std::map<DeviceHandle, int> openDevices_;
     std::vector<Event> events_;
-    MidiOutHandle openHandle_ = 0;
+    DeviceHandle openHandle_ = 0;
 };
 
 }  // namespace keyvora::test

@@ -7,8 +7,7 @@
 #include <thread>
 
 #include "backends/jack/JackProbe.h"
-#include "backends/rtmidi/RtMidiErrors.h"
-#include "backends/rtmidi/RtMidiOut.h"
+#include "backends/rtmidi/RtMidiClient.h"
 
 namespace keyvora {
 
@@ -122,8 +121,6 @@ class RtMidiInputConnection : public MidiInputConnection {
 };
 
 }  // namespace
-
-bool isOwnPort(const std::string& portName) { return portName.rfind("Keyvora", 0) == 0; }
 
 RtMidiInput::RtMidiInput(Options options, std::shared_ptr<JackProbe> jack)
     : options_(std::move(options)), jack_(jack ? std::move(jack) : std::make_shared<JackProbe>()) {}

@@ -48,7 +48,4 @@ class RtMidiInput : public MidiInputBackend {
     std::string failureDetail_;
 };
 
-/// True for a port of one of Keyvora's own clients, by the port's "client:port" name.
-bool isOwnPort(const std::string& portName);
-
 }  // namespace keyvora

@@ -3,13 +3,11 @@
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <thread>
 
 #include "backends/jack/JackProbe.h"
-#include "backends/rtmidi/RtMidiErrors.h"
-#include "backends/rtmidi/RtMidiInput.h"
+#include "backends/rtmidi/RtMidiClient.h"
 
 namespace keyvora {
 
@@ -92,25 +90,6 @@ class RtMidiConnection : public OutputConnection {
 
 std::string alsaProductName(const std::string& rtMidiName) {
     return cutProductName(alsaPortName(rtMidiName));
-}
-
-std::string alsaPortName(const std::string& rtMidiName) {
-    // RtMidi appends " <client>:<port>" to the names the sequencer reports; that address is not the name.
-    std::string name = rtMidiName;
-    const std::size_t space = name.rfind(' ');
-    if (space != std::string::npos) {
-        const std::string address = name.substr(space + 1);
-        const std::size_t colon = address.find(':');
-        const auto digits = [](const std::string& text) {
-            return !text.empty() && std::all_of(text.begin(), text.end(),
-                                                [](unsigned char c) { return std::isdigit(c) != 0; });
-        };
-        if (colon != std::string::npos && digits(address.substr(0, colon)) &&
-            digits(address.substr(colon + 1))) {
-            name.erase(space);
-        }
-    }
-    return name;
 }
 
 struct RtMidiOut::Spare {

@@ -60,7 +60,5 @@ class RtMidiOut : public OutputBackend {
 
 /// The device name of an ALSA port from RtMidi's "client:port 20:0": without the address, at most 31 bytes.
 std::string alsaProductName(const std::string& rtMidiName);
-/// An ALSA port's name from RtMidi's "client:port 20:0", without the address.
-std::string alsaPortName(const std::string& rtMidiName);
 
 }  // namespace keyvora

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "backends/synth/SynthOut.h"
-#include "core/recorder/AudioRenderer.h"
+#include "core/export/AudioRenderer.h"
 
 namespace keyvora {
 

@@ -5,7 +5,7 @@
 namespace keyvora {
 
 InputRouter::InputRouter(modAPIMidi& midi, OutputState& output, PlayState& play, RecordingState& recording,
-                         NoteEngine& engine, RecordingSheets& sheets, ChordSelection selectedChord,
+                         NoteEngine& engine, RecordedNotes& sheets, ChordSelection selectedChord,
                          SoundModel& sound)
     : midi_(midi),
       output_(output),

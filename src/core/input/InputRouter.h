@@ -20,7 +20,7 @@ class SoundModel;
 class InputRouter {
   public:
     InputRouter(modAPIMidi& midi, OutputState& output, PlayState& play, RecordingState& recording,
-                NoteEngine& engine, RecordingSheets& sheets, ChordSelection selectedChord, SoundModel& sound);
+                NoteEngine& engine, RecordedNotes& sheets, ChordSelection selectedChord, SoundModel& sound);
 
     /// Plays one message from the controller. A note on one of the 73 keys (note - base note) starts or
     /// stops that key with the chord list's chord type and the controller's velocity, and is recorded
@@ -44,7 +44,7 @@ class InputRouter {
         int code = 0;
         std::uint8_t channel = 0;  ///< past the keys: the channel, note and device it went to
         std::uint8_t note = 0;
-        MidiOutHandle device = 0;
+        DeviceHandle device = 0;
     };
 
     void noteOn(const ChannelMessage& message);
@@ -55,7 +55,7 @@ class InputRouter {
     PlayState& play_;
     RecordingState& recording_;
     NoteEngine& engine_;
-    RecordingSheets* sheets_;
+    RecordedNotes* sheets_;
     ChordSelection selectedChord_;
     SoundModel& sound_;
     std::array<std::array<Held, 128>, 16> held_{};  ///< by the controller's channel and note

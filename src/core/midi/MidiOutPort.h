@@ -13,7 +13,7 @@ namespace keyvora {
 using MidiResult = std::uint32_t;
 
 /// Handle of an opened output device; 0 means "none".
-using MidiOutHandle = std::uint32_t;
+using DeviceHandle = std::uint32_t;
 
 /// Device id of the built-in synthesizer, listed as "MIDI Mapper".
 inline constexpr int kMidiMapper = -1;
@@ -72,18 +72,18 @@ class MidiOutPort {
     /// Product name of device id, at most 31 characters; empty for an unknown id.
     virtual std::string productName(int deviceId) = 0;
     /// Opens device id (kMidiMapper for the built-in synthesizer) and stores its handle.
-    virtual MidiResult open(MidiOutHandle& handle, int deviceId) = 0;
-    virtual MidiResult close(MidiOutHandle handle) = 0;
+    virtual MidiResult open(DeviceHandle& handle, int deviceId) = 0;
+    virtual MidiResult close(DeviceHandle handle) = 0;
     /// Sends a packed short message: status in bits 0-7, data 1 in bits 8-15, data 2 in bits 16-23.
-    virtual MidiResult shortMessage(MidiOutHandle handle, std::uint32_t packed) = 0;
+    virtual MidiResult shortMessage(DeviceHandle handle, std::uint32_t packed) = 0;
     /// Silences every sounding note on all 16 channels and releases held pedals.
     /// The system port sends exactly: a note-off (8n kk 00) for each note it has started and not yet
     /// stopped, channels 0-15 and notes 0-127 in ascending order, then on every channel n = 0..15
     /// Bn 40 00, Bn 42 00, Bn 43 00 (sustain, sostenuto and soft pedal released).
-    virtual MidiResult reset(MidiOutHandle handle) = 0;
-    virtual MidiResult prepareHeader(MidiOutHandle handle, MidiHeader& header) = 0;
-    virtual MidiResult longMessage(MidiOutHandle handle, MidiHeader& header) = 0;
-    virtual MidiResult unprepareHeader(MidiOutHandle handle, MidiHeader& header) = 0;
+    virtual MidiResult reset(DeviceHandle handle) = 0;
+    virtual MidiResult prepareHeader(DeviceHandle handle, MidiHeader& header) = 0;
+    virtual MidiResult longMessage(DeviceHandle handle, MidiHeader& header) = 0;
+    virtual MidiResult unprepareHeader(DeviceHandle handle, MidiHeader& header) = 0;
     /// Description of a result code; backends may know more than the shared table.
     virtual std::string errorText(MidiResult result) { return describeMidiResult(result); }
 
@@ -93,7 +93,7 @@ class MidiOutPort {
 
     /// True when the device open on handle has gone away underneath (its JACK server stopped): it takes
     /// no more messages; closing it is still right.
-    virtual bool lost(MidiOutHandle /*handle*/) { return false; }
+    virtual bool lost(DeviceHandle /*handle*/) { return false; }
     /// Called, possibly on another thread, when an output may have gone away; lost() tells which.
     virtual void setLossListener(std::function<void()> /*listener*/) {}
 };

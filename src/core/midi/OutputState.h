@@ -13,8 +13,7 @@ using ByteString = std::vector<std::uint8_t>;
 
 /// The open output device and the results of the calls made on it.
 struct OutputState {
-    ::keyvora::MidiOutHandle MidiOutHandle =
-        0;                               ///< handle of the open device; 0 until the first successful open
+    DeviceHandle MidiOutHandle = 0;      ///< handle of the open device; 0 until the first successful open
     std::int32_t CurrentDeviceId = 0;    ///< device id last opened or tried (-1 = built-in synthesizer)
     std::int16_t DefaultDeviceItem = 0;  ///< Device menu index chosen at start-up
     MidiResult LastResult = 0;           ///< result of the last MIDI call that stores it

@@ -65,14 +65,14 @@ void SystemMidiOut::dropLostConnections() {
     server_->dropLostClient();
 }
 
-SystemMidiOut::Session* SystemMidiOut::find(MidiOutHandle handle) {
+SystemMidiOut::Session* SystemMidiOut::find(DeviceHandle handle) {
     // Every call on a handle comes through here: a vanished server's clients go before anything else.
     dropLostConnections();
     const auto it = sessions_.find(handle);
     return it == sessions_.end() ? nullptr : &it->second;
 }
 
-bool SystemMidiOut::lost(MidiOutHandle handle) {
+bool SystemMidiOut::lost(DeviceHandle handle) {
     const Session* session = find(handle);
     return session != nullptr && !session->connection;
 }
@@ -113,7 +113,7 @@ std::string SystemMidiOut::productName(int deviceId) {
     return deviceId < 0 ? std::string() : devices_->productName(deviceId);
 }
 
-MidiResult SystemMidiOut::open(MidiOutHandle& handle, int deviceId) {
+MidiResult SystemMidiOut::open(DeviceHandle& handle, int deviceId) {
     dropLostConnections();
     if (deviceId < kMidiMapper) return finish(midierr::kBadDeviceId);
     for (const auto& [openHandle, session] : sessions_) {
@@ -125,19 +125,19 @@ MidiResult SystemMidiOut::open(MidiOutHandle& handle, int deviceId) {
     const MidiResult result = backend.open(deviceId == kMidiMapper ? 0 : deviceId, session.connection);
     if (result != midierr::kOk) return finish(result, backend.failureDetail());
     if (!session.connection) return finish(midierr::kError);
-    const MidiOutHandle opened = nextHandle_++;
+    const DeviceHandle opened = nextHandle_++;
     sessions_.emplace(opened, std::move(session));
     handle = opened;
     return midierr::kOk;
 }
 
-MidiResult SystemMidiOut::close(MidiOutHandle handle) {
+MidiResult SystemMidiOut::close(DeviceHandle handle) {
     dropLostConnections();
     if (sessions_.erase(handle) == 0) return finish(midierr::kInvalidHandle);
     return midierr::kOk;
 }
 
-MidiResult SystemMidiOut::shortMessage(MidiOutHandle handle, std::uint32_t packed) {
+MidiResult SystemMidiOut::shortMessage(DeviceHandle handle, std::uint32_t packed) {
     Session* session = find(handle);
     if (session == nullptr) return finish(midierr::kInvalidHandle);
     const std::vector<std::uint8_t> bytes = unpackShortMessage(packed);
@@ -145,7 +145,7 @@ MidiResult SystemMidiOut::shortMessage(MidiOutHandle handle, std::uint32_t packe
     return send(*session, bytes);
 }
 
-MidiResult SystemMidiOut::reset(MidiOutHandle handle) {
+MidiResult SystemMidiOut::reset(DeviceHandle handle) {
     Session* session = find(handle);
     if (session == nullptr) return finish(midierr::kInvalidHandle);
     MidiResult first = midierr::kOk;
@@ -158,14 +158,14 @@ MidiResult SystemMidiOut::reset(MidiOutHandle handle) {
     return first;
 }
 
-MidiResult SystemMidiOut::prepareHeader(MidiOutHandle handle, MidiHeader& header) {
+MidiResult SystemMidiOut::prepareHeader(DeviceHandle handle, MidiHeader& header) {
     if (find(handle) == nullptr) return finish(midierr::kInvalidHandle);
     if (header.data == nullptr || header.bufferLength == 0) return finish(midierr::kInvalidParam);
     header.flags |= midihdr::kPrepared;
     return midierr::kOk;
 }
 
-MidiResult SystemMidiOut::longMessage(MidiOutHandle handle, MidiHeader& header) {
+MidiResult SystemMidiOut::longMessage(DeviceHandle handle, MidiHeader& header) {
     Session* session = find(handle);
     if (session == nullptr) return finish(midierr::kInvalidHandle);
     if ((header.flags & midihdr::kPrepared) == 0) return finish(midierr::kUnprepared);
@@ -181,7 +181,7 @@ MidiResult SystemMidiOut::longMessage(MidiOutHandle handle, MidiHeader& header) 
     return result;
 }
 
-MidiResult SystemMidiOut::unprepareHeader(MidiOutHandle handle, MidiHeader& header) {
+MidiResult SystemMidiOut::unprepareHeader(DeviceHandle handle, MidiHeader& header) {
     if (find(handle) == nullptr) return finish(midierr::kInvalidHandle);
     if ((header.flags & midihdr::kInQueue) != 0) return finish(midierr::kStillPlaying);
     header.flags &= ~midihdr::kPrepared;

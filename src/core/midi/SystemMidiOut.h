@@ -38,16 +38,16 @@ class SystemMidiOut : public MidiOutPort {
     void prepare() override;
     int deviceCount() override;
     std::string productName(int deviceId) override;
-    MidiResult open(MidiOutHandle& handle, int deviceId) override;
-    MidiResult close(MidiOutHandle handle) override;
-    MidiResult shortMessage(MidiOutHandle handle, std::uint32_t packed) override;
-    MidiResult reset(MidiOutHandle handle) override;
-    MidiResult prepareHeader(MidiOutHandle handle, MidiHeader& header) override;
-    MidiResult longMessage(MidiOutHandle handle, MidiHeader& header) override;
-    MidiResult unprepareHeader(MidiOutHandle handle, MidiHeader& header) override;
+    MidiResult open(DeviceHandle& handle, int deviceId) override;
+    MidiResult close(DeviceHandle handle) override;
+    MidiResult shortMessage(DeviceHandle handle, std::uint32_t packed) override;
+    MidiResult reset(DeviceHandle handle) override;
+    MidiResult prepareHeader(DeviceHandle handle, MidiHeader& header) override;
+    MidiResult longMessage(DeviceHandle handle, MidiHeader& header) override;
+    MidiResult unprepareHeader(DeviceHandle handle, MidiHeader& header) override;
     /// The shared description, followed by the MIDI system's own words when the last failure had some.
     std::string errorText(MidiResult result) override;
-    bool lost(MidiOutHandle handle) override;
+    bool lost(DeviceHandle handle) override;
     void setLossListener(std::function<void()> listener) override;
 
   private:
@@ -60,7 +60,7 @@ class SystemMidiOut : public MidiOutPort {
     /// After the JACK server went away: closes every connection through it, then the server's own link,
     /// before anything asks JACK again.
     void dropLostConnections();
-    Session* find(MidiOutHandle handle);
+    Session* find(DeviceHandle handle);
     /// Remembers the result of a call and the backend's words about it, for errorText.
     MidiResult finish(MidiResult result, std::string detail = {});
     MidiResult send(Session& session, const std::vector<std::uint8_t>& bytes);
@@ -69,8 +69,8 @@ class SystemMidiOut : public MidiOutPort {
     std::shared_ptr<OutputServer> server_;
     std::unique_ptr<OutputBackend> mapper_;
     std::unique_ptr<OutputBackend> devices_;
-    std::map<MidiOutHandle, Session> sessions_;
-    MidiOutHandle nextHandle_ = 1;
+    std::map<DeviceHandle, Session> sessions_;
+    DeviceHandle nextHandle_ = 1;
     MidiResult lastFailure_ = midierr::kOk;
     std::string lastFailureDetail_;
 };

@@ -5,7 +5,7 @@
 namespace keyvora {
 
 KeyboardPlay::KeyboardPlay(PlayState& play, RecordingState& recording, NoteEngine& engine,
-                           RecordingSheets& sheets, ChordSelection selectedChord)
+                           RecordedNotes& sheets, ChordSelection selectedChord)
     : play_(play),
       recording_(recording),
       engine_(engine),

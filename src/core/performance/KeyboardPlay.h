@@ -15,7 +15,7 @@ namespace keyvora {
 /// Starts and stops notes for the mapped computer keys and records them while a recording runs.
 class KeyboardPlay {
   public:
-    KeyboardPlay(PlayState& play, RecordingState& recording, NoteEngine& engine, RecordingSheets& sheets,
+    KeyboardPlay(PlayState& play, RecordingState& recording, NoteEngine& engine, RecordedNotes& sheets,
                  ChordSelection selectedChord);
 
     /// A key press (`cmdKeyboard_KeyDown`); an automatic repeat is a press too. Plays only while
@@ -35,7 +35,7 @@ class KeyboardPlay {
     void ReleaseHeldKeys();
 
     /// Lets the recorder's own sheets take the recorded rows.
-    void setSheets(RecordingSheets& sheets) { sheets_ = &sheets; }
+    void setSheets(RecordedNotes& sheets) { sheets_ = &sheets; }
 
   private:
     /// Stops key `key` with chord type `code` and records its end.
@@ -46,7 +46,7 @@ class KeyboardPlay {
     PlayState& play_;
     RecordingState& recording_;
     NoteEngine& engine_;
-    RecordingSheets* sheets_;
+    RecordedNotes* sheets_;
     ChordSelection selectedChord_;
     std::bitset<kKeyCount> taken_;  ///< keys pressed while play was on and not yet released
     /// For each taken key, the chord type its press started: the list may change while the key is

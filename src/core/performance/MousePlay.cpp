@@ -2,7 +2,7 @@
 
 namespace keyvora {
 
-MousePlay::MousePlay(PlayState& play, RecordingState& recording, NoteEngine& engine, RecordingSheets& sheets,
+MousePlay::MousePlay(PlayState& play, RecordingState& recording, NoteEngine& engine, RecordedNotes& sheets,
                      ChordSelection selectedChord)
     : play_(play),
       recording_(recording),

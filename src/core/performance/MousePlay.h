@@ -11,7 +11,7 @@ namespace keyvora {
 /// Starts the note or chord of each key a glide enters and stops the last one started.
 class MousePlay {
   public:
-    MousePlay(PlayState& play, RecordingState& recording, NoteEngine& engine, RecordingSheets& sheets,
+    MousePlay(PlayState& play, RecordingState& recording, NoteEngine& engine, RecordedNotes& sheets,
               ChordSelection selectedChord);
 
     /// The glide enters key `key` (the press itself is the first enter).
@@ -22,7 +22,7 @@ class MousePlay {
     void touch_DragDrop(int key);
 
     /// Lets the recorder's own sheets take the recorded rows.
-    void setSheets(RecordingSheets& sheets) { sheets_ = &sheets; }
+    void setSheets(RecordedNotes& sheets) { sheets_ = &sheets; }
 
   private:
     void stopLast(int key);
@@ -30,7 +30,7 @@ class MousePlay {
     PlayState& play_;
     RecordingState& recording_;
     NoteEngine& engine_;
-    RecordingSheets* sheets_;
+    RecordedNotes* sheets_;
     ChordSelection selectedChord_;
     // The glide's own key and chord type: a computer key pressed meanwhile moves ChordType,
     // but the glide still stops what it started.

@@ -14,7 +14,7 @@ void RecordNoteStart(RecordingState& state, NoteSource source, int key) {
 
 void ClearHeldKeys(RecordingState& state) { state.KeyHeld.fill(false); }
 
-void RecordNoteEnd(RecordingState& state, RecordingSheets& sheets, NoteSource source, int key) {
+void RecordNoteEnd(RecordingState& state, RecordedNotes& sheets, NoteSource source, int key) {
     if (!state.Recording || key < 0 || key >= kKeyCount) return;
     const auto k = static_cast<std::size_t>(key);
     state.NoteTimes[k][1] = state.RecordClock;

@@ -9,9 +9,9 @@
 namespace keyvora {
 
 /// Where the note sources append recorded notes; the recorder owns the real sheets.
-class RecordingSheets {
+class RecordedNotes {
   public:
-    virtual ~RecordingSheets() = default;
+    virtual ~RecordedNotes() = default;
     /// Appends one note: a row (`start`, `key`) to RecSheetStart and a row (`end`, `key`) to
     /// RecSheetEnd, linked as one note.
     virtual void addNote(const std::string& start, const std::string& end, int key) = 0;
@@ -31,6 +31,6 @@ void ClearHeldKeys(RecordingState& state);
 
 /// Right after a note source stopped key `key`: takes its end time while recording and appends the
 /// key's start and end rows; a computer key's hold ends.
-void RecordNoteEnd(RecordingState& state, RecordingSheets& sheets, NoteSource source, int key);
+void RecordNoteEnd(RecordingState& state, RecordedNotes& sheets, NoteSource source, int key);
 
 }  // namespace keyvora

@@ -70,7 +70,7 @@ class Sheet : public SortableList {
 };
 
 /// The recorder's two sheets; the note sources append to them while a recording runs.
-class RecorderSheets : public RecordingSheets {
+class RecorderSheets : public RecordedNotes {
   public:
     void addNote(const std::string& start, const std::string& end, int key) override;
     /// Appends one note's two rows: its start time, end time and "Note" text.

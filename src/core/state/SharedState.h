@@ -10,7 +10,12 @@
 
 namespace keyvora {
 
-/// Every part of the run's state, for the window that owns it and hands out the parts.
-struct SharedState : OutputState, PlayState, RecordingState, WindowState {};
+/// Every part of the run's state, for the window that owns it and hands out the parts by name.
+struct SharedState : OutputState, PlayState, RecordingState, WindowState {
+    OutputState& output() { return *this; }
+    PlayState& play() { return *this; }
+    RecordingState& recording() { return *this; }
+    WindowState& window() { return *this; }
+};
 
 }  // namespace keyvora

@@ -1,7 +1,7 @@
 #pragma once
 // The progress of a long audio export: a dialog over the window with a bar and a Cancel button.
 
-#include "core/recorder/AudioExport.h"
+#include "core/export/AudioExport.h"
 
 class QProgressDialog;
 class QWidget;

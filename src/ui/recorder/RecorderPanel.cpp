@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "core/export/MidiFile.h"
 #include "core/recorder/KyvFile.h"
-#include "core/recorder/MidiFile.h"
 #include "core/recorder/RecordClock.h"
 #include "ui/controls/Controls.h"
 #include "ui/performance/KeyboardMode.h"

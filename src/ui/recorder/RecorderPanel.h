@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/recorder/AudioExport.h"
-#include "core/recorder/MidiExport.h"
+#include "core/export/AudioExport.h"
+#include "core/export/MidiExport.h"
 #include "core/recorder/Recorder.h"
 #include "core/recorder/RecorderSheets.h"
 #include "core/voices/ChosenVoice.h"

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "app/AccessLayout.h"
-#include "app/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "ui/performance/KeyboardGroup.h"
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/recorder/RecorderPanel.h"

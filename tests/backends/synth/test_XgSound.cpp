@@ -1,0 +1,549 @@
+// The front panel's messages heard on the built-in synthesizer: each case renders a short phrase offline
+// with one control at its default and changed, and measures the difference a listener would hear.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <numbers>
+#include <vector>
+
+#include "AudioMeasure.h"
+#include "backends/synth/SynthOut.h"
+#include "core/voices/VoiceList.h"
+
+namespace keyvora {
+namespace {
+
+constexpr double kRate = 48000;
+constexpr int kRecorder = 74;  // a nearly pure tone
+constexpr int kPiano = 0;
+constexpr int kVibraphone = 11;
+constexpr int kTrumpet = 56;
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Stereo {
+    std::vector<float> left, right;
+
+    /// The frames between two times, in seconds, of one channel or of both summed.
+    std::vector<float> slice(double from, double to, int channel = -1) const {
+        const auto first = static_cast<std::size_t>(from * kRate);
+        const auto last = std::min(left.size(), static_cast<std::size_t>(to * kRate));
+        std::vector<float> out;
+        for (std::size_t i = first; i < last; ++i) {
+            out.push_back(channel == 0 ? left[i] : channel == 1 ? right[i] : 0.5f * (left[i] + right[i]));
+        }
+        return out;
+    }
+};
+
+using test::rms;
+
+double peak(const Stereo& sound) {
+    float top = 0;
+    for (std::size_t i = 0; i < sound.left.size(); ++i) {
+        top = std::max({top, std::abs(sound.left[i]), std::abs(sound.right[i])});
+    }
+    return top;
+}
+
+double dbfs(double amplitude) { return 20 * std::log10(amplitude); }
+
+/// Frequency from the rising zero crossings, interpolated between samples.
+double frequency(const std::vector<float>& samples) {
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            const double at = double(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
+            if (first < 0) first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0 : (crossings - 1) * kRate / (last - first);
+}
+
+/// The strongest frequency between 100 and 1000 Hz, to 2 Hz.
+double pitch(const std::vector<float>& samples) {
+    return test::dominantFrequency(samples, 100, 1000, kRate, 2);
+}
+
+/// The spread (standard deviation) of the pitch measured in 25 ms windows, in cents.
+double pitchSpread(const std::vector<float>& samples) {
+    const std::size_t window = static_cast<std::size_t>(0.025 * kRate);
+    std::vector<double> cents;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window / 2) {
+        const double hz = frequency(std::vector<float>(samples.begin() + at, samples.begin() + at + window));
+        if (hz > 0) cents.push_back(1200 * std::log2(hz / 440));
+    }
+    double mean = 0, square = 0;
+    for (double c : cents) mean += c / cents.size();
+    for (double c : cents) square += (c - mean) * (c - mean) / cents.size();
+    return std::sqrt(square);
+}
+
+/// How much the level moves: the spread of 10 ms levels against their mean.
+double levelModulation(const std::vector<float>& samples) {
+    const std::size_t window = static_cast<std::size_t>(0.010 * kRate);
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        levels.push_back(rms(std::vector<float>(samples.begin() + at, samples.begin() + at + window)));
+    }
+    double mean = 0, square = 0;
+    for (double l : levels) mean += l / levels.size();
+    for (double l : levels) square += (l - mean) * (l - mean) / levels.size();
+    return std::sqrt(square) / mean;
+}
+
+/// The sound's brightness: its RMS frequency, from the energy of its slope against its own energy.
+double brightness(const std::vector<float>& samples) {
+    std::vector<float> slope;
+    for (std::size_t i = 1; i < samples.size(); ++i) slope.push_back(samples[i] - samples[i - 1]);
+    return rms(slope) / rms(samples) * kRate / (2 * std::numbers::pi);
+}
+
+/// The built-in synthesizer rendering offline, fed with the bytes the window would send.
+class Synth {
+  public:
+    Synth() {
+        SynthOut::Options options;
+        options.offline = true;
+        options.sampleRate = kRate;
+        synth_ = std::make_unique<SynthOut>(options);
+        EXPECT_EQ(synth_->open(0, connection_), midierr::kOk);
+    }
+
+    void send(const Bytes& bytes) { ASSERT_EQ(connection_->send(bytes.data(), bytes.size()), midierr::kOk); }
+    void play(double seconds) {
+        const auto frames = static_cast<std::size_t>(seconds * kRate);
+        const std::size_t start = sound_.left.size();
+        sound_.left.resize(start + frames);
+        sound_.right.resize(start + frames);
+        ASSERT_TRUE(synth_->render(sound_.left.data() + start, sound_.right.data() + start,
+                                   static_cast<int>(frames)));
+    }
+    const Stereo& sound() const { return sound_; }
+
+  private:
+    std::unique_ptr<SynthOut> synth_;
+    std::unique_ptr<OutputConnection> connection_;
+    Stereo sound_;
+};
+
+Bytes xg(int high, int mid, int low, int data) {
+    return {
+        0xF0, 0x43, 0x10, 0x4C, std::uint8_t(high), std::uint8_t(mid), std::uint8_t(low), std::uint8_t(data),
+        0xF7};
+}
+Bytes effectType(int low, int msb, int lsb) {
+    return {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, std::uint8_t(low), std::uint8_t(msb), std::uint8_t(lsb),
+            0xF7};
+}
+Bytes cc(int controller, int value) { return {0xB0, std::uint8_t(controller), std::uint8_t(value)}; }
+Bytes on(int key, int velocity = 127) { return {0x90, std::uint8_t(key), std::uint8_t(velocity)}; }
+Bytes off(int key) { return {0x80, std::uint8_t(key), 0}; }
+Bytes program(int number) { return {0xC0, std::uint8_t(number)}; }
+
+/// A held note of a program: on for seconds, then released and followed for tail seconds.
+std::function<void(Synth&)> heldNote(int programNumber, int key, double seconds, double tail = 0) {
+    return [=](Synth& synth) {
+        synth.send(program(programNumber));
+        synth.send(on(key));
+        synth.play(seconds);
+        synth.send(off(key));
+        if (tail > 0) synth.play(tail);
+    };
+}
+
+/// A steady sine wave (the SoundFont's variation bank 8, program 80).
+std::function<void(Synth&)> sine(double seconds) {
+    return [=](Synth& synth) {
+        synth.send(cc(32, 8));
+        heldNote(80, 69, seconds)(synth);
+    };
+}
+
+struct SoundCase {
+    const char* name;
+    std::vector<Bytes> change;           // the messages of the control moved from its default
+    std::function<void(Synth&)> phrase;  // what is played after them
+    std::function<double(const Stereo&)> measure;
+    double least;  // measured(changed) / measured(default) is at least this ...
+    double most;   // ... and at most this
+};
+
+void PrintTo(const SoundCase& c, std::ostream* out) { *out << c.name; }
+
+class XgSoundTest : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(XgSoundTest, TheChangeIsHeard) {
+    const SoundCase& c = GetParam();
+    Synth plain, changed;
+    for (const Bytes& message : c.change) changed.send(message);
+    c.phrase(plain);
+    c.phrase(changed);
+    const double before = c.measure(plain.sound());
+    const double after = c.measure(changed.sound());
+    ASSERT_GT(before, 0);
+    EXPECT_GE(after / before, c.least) << "default " << before << ", changed " << after;
+    EXPECT_LE(after / before, c.most) << "default " << before << ", changed " << after;
+}
+
+// The share of the sound on the right.
+double rightShare(const Stereo& s) {
+    const double l = rms(s.slice(0.05, 0.5, 0)), r = rms(s.slice(0.05, 0.5, 1));
+    return r / (l + r);
+}
+
+const SoundCase kSoundCases[] = {
+    {"PanpotRight", {xg(8, 0, 0x0E, 127)}, heldNote(kRecorder, 69, 0.5), rightShare, 1.25, 2.0},
+    {"PanpotLeft", {xg(8, 0, 0x0E, 1)}, heldNote(kRecorder, 69, 0.5), rightShare, 0.0, 0.75},
+    {"TransposeOctaveUp",
+     {xg(0, 0, 0x06, 64 + 12)},
+     heldNote(kRecorder, 69, 0.5),
+     [](const Stereo& s) { return frequency(s.slice(0.2, 0.5)); },
+     1.98,
+     2.02},
+    {"TransposeFifthDown",
+     {xg(0, 0, 0x06, 64 - 7)},
+     heldNote(kRecorder, 69, 0.5),
+     [](const Stereo& s) { return frequency(s.slice(0.2, 0.5)); },
+     0.66,
+     0.675},
+    // The piano dies away faster with a short decay: its level late in the note against its start.
+    {"DecayShort",
+     {xg(8, 0, 0x1B, 0)},
+     heldNote(kVibraphone, 60, 1.0),
+     [](const Stereo& s) { return rms(s.slice(0.7, 1.0)) / rms(s.slice(0.02, 0.2)); },
+     0.0,
+     0.5},
+    {"DecayLong",
+     {xg(8, 0, 0x1B, 127)},
+     heldNote(kVibraphone, 60, 1.0),
+     [](const Stereo& s) { return rms(s.slice(0.7, 1.0)) / rms(s.slice(0.02, 0.2)); },
+     1.3,
+     100},
+    // What is left of the note 0.2 to 0.5 s after its release.
+    {"ReleaseLong",
+     {cc(72, 127), cc(91, 0)},
+     heldNote(kRecorder, 69, 0.3, 0.5),
+     [](const Stereo& s) { return rms(s.slice(0.5, 0.8)) / rms(s.slice(0.1, 0.3)); },
+     2.5,
+     1e9},
+    {"BrightnessDown",
+     {cc(74, 10)},
+     heldNote(kPiano, 60, 0.5),
+     [](const Stereo& s) { return brightness(s.slice(0.05, 0.5)); },
+     0.0,
+     0.7},
+    {"HarmonicContentUp",
+     {cc(71, 127)},
+     heldNote(kPiano, 60, 0.5),
+     [](const Stereo& s) { return brightness(s.slice(0.05, 0.5)); },
+     1.1,
+     1e9},
+    {"VibratoDepth",
+     {cc(99, 1), cc(98, 9), cc(6, 127), cc(101, 127), cc(100, 127)},
+     heldNote(kRecorder, 69, 1.0),
+     [](const Stereo& s) { return pitchSpread(s.slice(0.5, 1.0)) + 1; },
+     5.0,
+     1e9},
+    {"VibratoRate",
+     {cc(99, 1), cc(98, 9), cc(6, 127), cc(99, 1), cc(98, 8), cc(6, 127), cc(101, 127), cc(100, 127)},
+     heldNote(kRecorder, 69, 1.0),
+     [](const Stereo& s) { return pitchSpread(s.slice(0.5, 1.0)) + 1; },
+     5.0,
+     1e9},
+    // Portamento: 20 to 70 ms after the second note the pitch is still on its way up from 220 Hz.
+    {"Portamento",
+     {cc(5, 64), cc(65, 127)},
+     [](Synth& synth) {
+         synth.send(program(kRecorder));
+         synth.send(on(57));
+         synth.play(0.3);
+         synth.send(on(69));
+         synth.send(off(57));
+         synth.play(0.3);
+     },
+     [](const Stereo& s) { return pitch(s.slice(0.36, 0.41)); },
+     0.55,
+     0.9},
+    // Portamento control: the first note glides up from the key it names.
+    {"PortamentoControl",
+     {cc(5, 80), cc(65, 127), cc(84, 57)},
+     heldNote(kRecorder, 69, 0.3),
+     [](const Stereo& s) { return test::dominantFrequency(s.slice(0.08, 0.13), 150, 500, kRate, 2); },
+     0.55,
+     0.9},
+    // Reverb types: a short piano note, the tail 0.5 to 1 s after it against the note itself.
+    {"ReverbRoom1AgainstHall1",
+     {effectType(0x00, 0x02, 0x00), cc(91, 127)},
+     heldNote(kPiano, 60, 0.15, 1.0),
+     [](const Stereo& s) { return rms(s.slice(0.65, 1.15)) / rms(s.slice(0.0, 0.15)); },
+     0.0,
+     0.6},
+    {"ReverbSend",
+     {cc(91, 127)},
+     heldNote(kPiano, 60, 0.15, 1.0),
+     [](const Stereo& s) { return rms(s.slice(0.65, 1.15)) / rms(s.slice(0.0, 0.15)); },
+     2.0,
+     1e9},
+    // Chorus and flanger on a steady sine: the delayed copies beat against it.
+    {"Flanger",
+     {effectType(0x20, 0x43, 0x00), cc(93, 127)},
+     sine(1.0),
+     [](const Stereo& s) { return levelModulation(s.slice(0.3, 1.0)) + 0.01; },
+     3.0,
+     1e9},
+    {"ChorusSend",
+     {cc(93, 127)},
+     sine(1.0),
+     [](const Stereo& s) { return levelModulation(s.slice(0.3, 1.0)) + 0.01; },
+     3.0,
+     1e9},
+    // Velocity sense: with more depth a soft note comes nearer a hard one (the hard one cannot rise).
+    {"VelocityDepthUp",
+     {xg(8, 0, 0x0C, 127)},
+     [](Synth& synth) {
+         synth.send(program(kRecorder));
+         synth.send(on(69, 30));
+         synth.play(0.4);
+         synth.send(off(69));
+         synth.send(on(72, 127));
+         synth.play(0.4);
+     },
+     [](const Stereo& s) { return rms(s.slice(0.1, 0.4)) / rms(s.slice(0.5, 0.8)); },
+     1.5,
+     1e9},
+    {"VelocityDepthDown",
+     {xg(8, 0, 0x0C, 32)},
+     heldNote(kRecorder, 69, 0.4),
+     [](const Stereo& s) { return rms(s.slice(0.1, 0.4)); },
+     0.1,
+     0.7},
+    {"VelocityOffsetUp",
+     {xg(8, 0, 0x0D, 100)},
+     [](Synth& synth) {
+         synth.send(program(kRecorder));
+         synth.send(on(69, 30));
+         synth.play(0.4);
+     },
+     [](const Stereo& s) { return rms(s.slice(0.1, 0.4)); },
+     1.5,
+     1e9},
+    {"DryLevelDown",
+     {xg(8, 0, 0x11, 32)},
+     heldNote(kRecorder, 69, 0.4),
+     [](const Stereo& s) { return rms(s.slice(0.1, 0.4)); },
+     0.0,
+     0.3},
+    {"Volume",
+     {cc(7, 40)},
+     heldNote(kRecorder, 69, 0.4),
+     [](const Stereo& s) { return rms(s.slice(0.1, 0.4)); },
+     0.0,
+     0.3},
+    {"ModulationWheel",
+     {cc(1, 127)},
+     heldNote(kRecorder, 69, 1.0),
+     [](const Stereo& s) { return pitchSpread(s.slice(0.5, 1.0)) + 1; },
+     3.0,
+     1e9},
+    {"ModulationWheelPitchDepth",
+     {xg(8, 0, 0x20, 60), cc(1, 127)},
+     heldNote(kRecorder, 69, 1.0),
+     [](const Stereo& s) { return pitchSpread(s.slice(0.5, 1.0)) + 1; },
+     10.0,
+     1e9},
+    // With the part's pitch depth at 0 the wheel brings no vibrato of the SoundFont's own.
+    {"ModulationWheelWithoutPitchDepth",
+     {xg(8, 0, 0x20, 0), cc(1, 127)},
+     heldNote(kRecorder, 69, 1.0),
+     [](const Stereo& s) { return pitchSpread(s.slice(0.5, 1.0)) + 1; },
+     0.5,
+     1.5},
+    {"ModulationWheelAmpDepth",
+     {xg(8, 0, 0x22, 127), cc(1, 127)},
+     heldNote(kRecorder, 69, 1.0),
+     [](const Stereo& s) { return levelModulation(s.slice(0.3, 1.0)); },
+     3.0,
+     1e9},
+    {"Sustain",
+     {cc(64, 127), cc(91, 0)},
+     heldNote(kRecorder, 69, 0.3, 0.5),
+     [](const Stereo& s) { return rms(s.slice(0.5, 0.8)) / rms(s.slice(0.1, 0.3)); },
+     5.0,
+     1e9},
+    {"AttackSlow",
+     {cc(73, 127)},
+     heldNote(kRecorder, 69, 0.5),
+     [](const Stereo& s) { return rms(s.slice(0.0, 0.05)) / rms(s.slice(0.4, 0.5)); },
+     0.0,
+     0.5},
+    // The pitch envelope's initial level: the note starts below its pitch and rises to it.
+    {"PitchEnvelopeStartsLow",
+     {xg(8, 0, 0x69, 0)},
+     heldNote(kRecorder, 69, 0.5),
+     [](const Stereo& s) { return pitch(s.slice(0.01, 0.06)); },
+     0.6,
+     0.95},
+    {"PitchEnvelopeReturns",
+     {xg(8, 0, 0x69, 0)},
+     heldNote(kRecorder, 69, 0.5),
+     [](const Stereo& s) { return pitch(s.slice(0.3, 0.5)); },
+     0.99,
+     1.01},
+    {"SoftPedalQuieter",
+     {cc(67, 127)},
+     heldNote(kPiano, 60, 0.5),
+     [](const Stereo& s) { return rms(s.slice(0.05, 0.5)); },
+     0.0,
+     0.8},
+    {"SoftPedalDarker",
+     {cc(67, 127)},
+     heldNote(kPiano, 60, 0.5),
+     [](const Stereo& s) { return brightness(s.slice(0.05, 0.5)); },
+     0.0,
+     0.9},
+    {"PitchBendWithSensitivity",
+     {cc(101, 0), cc(100, 0), cc(6, 6), cc(101, 127), cc(100, 127), {0xE0, 0, 96}},
+     heldNote(kRecorder, 69, 0.5),
+     [](const Stereo& s) { return frequency(s.slice(0.2, 0.5)); },
+     1.18,
+     1.20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controls, XgSoundTest, ::testing::ValuesIn(kSoundCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A transpose changed while a note is held: its note-off still ends it.
+TEST(XgTranspose, ANoteTransposedWhileHeldIsStillReleased) {
+    Synth synth;
+    synth.send(cc(91, 0));
+    synth.send(program(kRecorder));
+    synth.send(xg(0, 0, 0x06, 64 + 12));
+    synth.send(on(69));
+    synth.play(0.3);
+    synth.send(xg(0, 0, 0x06, 64));
+    synth.send(off(69));
+    synth.play(0.6);
+    const double held = rms(synth.sound().slice(0.1, 0.3));
+    EXPECT_NEAR(pitch(synth.sound().slice(0.1, 0.3)) / 880, 1.0, 0.01);
+    EXPECT_LT(rms(synth.sound().slice(0.7, 0.9)), held * 0.1) << "the note played an octave up must stop";
+}
+
+// Panpot "Rnd": each note is placed somewhere else; at the centre every note stays there.
+TEST(XgPan, RandomPanPlacesEachNoteElsewhere) {
+    const auto spread = [](int pan) {
+        Synth synth;
+        synth.send(cc(91, 0));
+        synth.send(program(kRecorder));
+        synth.send(xg(8, 0, 0x0E, pan));
+        std::vector<double> shares;
+        for (int i = 0; i < 6; ++i) {
+            const double from = synth.sound().left.size() / kRate;
+            synth.send(on(69));
+            synth.play(0.1);
+            synth.send(off(69));
+            synth.play(0.05);
+            const double l = rms(synth.sound().slice(from + 0.02, from + 0.1, 0));
+            const double r = rms(synth.sound().slice(from + 0.02, from + 0.1, 1));
+            shares.push_back(r / (l + r));
+        }
+        return *std::max_element(shares.begin(), shares.end()) -
+               *std::min_element(shares.begin(), shares.end());
+    };
+    EXPECT_LT(spread(64), 0.05);
+    EXPECT_GT(spread(0), 0.25);
+}
+
+// Panpot moves a note that is already sounding.
+TEST(XgPan, PanpotMovesAHeldNote) {
+    for (int programNumber : {kRecorder, kTrumpet}) {
+        Synth synth;
+        synth.send(cc(91, 0));
+        synth.send(program(programNumber));
+        synth.send(on(57));
+        synth.play(0.3);
+        synth.send(xg(8, 0, 0x0E, 127));
+        synth.play(0.3);
+        const double before = rms(synth.sound().slice(0.1, 0.3, 1)) /
+                              (rms(synth.sound().slice(0.1, 0.3, 0)) + rms(synth.sound().slice(0.1, 0.3, 1)));
+        const double after = rms(synth.sound().slice(0.4, 0.6, 1)) /
+                             (rms(synth.sound().slice(0.4, 0.6, 0)) + rms(synth.sound().slice(0.4, 0.6, 1)));
+        EXPECT_GT(after, before + 0.15) << "program " << programNumber << ": " << before << " -> " << after;
+    }
+}
+
+// The sostenuto pedal holds the notes sounding when it goes down, not the ones played after.
+TEST(XgPedals, SostenutoHoldsOnlyTheNotesItCaught) {
+    Synth synth;
+    synth.send(cc(91, 0));
+    synth.send(program(kRecorder));
+    synth.send(on(57));  // 220 Hz
+    synth.play(0.1);
+    synth.send(cc(66, 127));
+    synth.send(on(69));  // 440 Hz
+    synth.play(0.2);
+    synth.send(off(57));
+    synth.send(off(69));
+    synth.play(0.5);
+    const std::vector<float> after = synth.sound().slice(0.5, 0.8);
+    ASSERT_GT(rms(after), 1e-3);
+    // What is left at 440 Hz is the held note's own second partial.
+    EXPECT_GT(test::powerAt(after, 220, kRate), 20 * test::powerAt(after, 440, kRate));
+}
+
+// One forte note stands clearly out of the noise floor without crowding the top; a loud chord still fits.
+TEST(XgLevel, AForteNotePeaksBetweenMinus12AndMinus6DbfsAndAFullChordDoesNotClip) {
+    Synth note;
+    note.send(cc(7, 100));  // the volume after Reset Options
+    note.send(on(60));
+    note.play(1.0);
+    const double notePeak = dbfs(peak(note.sound()));
+    EXPECT_GE(notePeak, -12.0);
+    EXPECT_LE(notePeak, -6.0);
+
+    Synth chord;
+    chord.send(cc(7, 127));
+    for (int key : {60, 64, 67, 72}) chord.send(on(key));
+    chord.play(1.0);
+    const double chordPeak = dbfs(peak(chord.sound()));
+    EXPECT_LT(chordPeak, -0.5);
+    std::cout << "forte note " << notePeak << " dBFS, full chord " << chordPeak << " dBFS\n";
+}
+
+// Every entry of the four voice lists sounds when chosen from its list.
+TEST(XgVoices, EveryVoiceOfEveryListSounds) {
+    struct List {
+        const char* file;
+        int bankMsb;
+        int key;
+    };
+    for (const List& list : {List{"INS.TXT", 0, 60}, List{"SFX.TXT", 64, 60}, List{"DRUM.TXT", 127, 38},
+                             List{"VL.TXT", 81, 60}}) {
+        const QList<VoiceRow> rows = readVoiceList(QString(":/data/") + list.file);
+        ASSERT_FALSE(rows.isEmpty()) << list.file;
+        Synth synth;
+        synth.send(cc(91, 0));
+        synth.send(cc(0, list.bankMsb));
+        for (const VoiceRow& row : rows) {
+            synth.send(cc(32, row.bank));
+            synth.send(program(row.program));
+            synth.send(on(list.key));
+            const std::size_t from = synth.sound().left.size();
+            synth.play(0.04);
+            synth.send(cc(120, 0));  // all sound off before the next voice
+            const std::vector<float> played(synth.sound().left.begin() + from, synth.sound().left.end());
+            EXPECT_GT(rms(played), 1e-5) << list.file << ": " << row.name.toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace keyvora

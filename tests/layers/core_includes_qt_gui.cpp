@@ -1,0 +1,2 @@
+// Must not compile: a logic file that includes a Qt Gui header, which Qt Core's include folder reaches.
+#include <QtGui/QColor>

@@ -1,0 +1,2 @@
+// Must not compile: a logic file that includes libsndfile.
+#include <sndfile.h>
