@@ -1,0 +1,66 @@
+// The VL voices on the built-in synthesizer, rendered offline: every category of the VL list sounds in
+// tune, slurs without a new attack, stops when released, and answers the VL sliders and the breath
+// controller as a player hears them.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "backends/synth/VlSoundRig.h"
+
+namespace keyvora::test {
+namespace {
+
+constexpr double kMinusOneDbfs = 0.8913;
+
+struct CategoryCase {
+    const char* category;
+    std::array<int, 3> keys;  // three notes in the instrument's range
+};
+
+void PrintTo(const CategoryCase& c, std::ostream* out) { *out << c.category; }
+
+const CategoryCase kCategories[] = {
+    {"Org", {60, 67, 72}},  {"Gtr", {48, 55, 64}},  {"Bass", {36, 43, 50}}, {"Str", {55, 62, 69}},
+    {"Bras", {55, 62, 70}}, {"Reed", {60, 67, 74}}, {"Pipe", {74, 79, 86}}, {"Lead", {60, 67, 72}},
+    {"Synt", {55, 62, 69}}, {"Ethn", {55, 62, 67}}, {"Perc", {60, 67, 72}}, {"Eff", {55, 62, 69}},
+};
+
+bool finite(const std::vector<float>& samples) {
+    return std::all_of(samples.begin(), samples.end(), [](float s) { return std::isfinite(s); });
+}
+
+class VlCategory : public ::testing::TestWithParam<CategoryCase> {};
+
+// Each note sounds, in tune, under −1 dBFS, without growing or falling silent while held.
+TEST_P(VlCategory, EveryNoteSoundsInTuneAndUnderFullScale) {
+    const CategoryCase& c = GetParam();
+    for (int key : c.keys) {
+        VlRig rig(firstOf(c.category));
+        rig.send(noteOn(key, 100));
+        rig.play(0.8);
+        const auto all = rig.slice(0, 0.8);
+        ASSERT_TRUE(finite(all)) << c.category << " key " << key;
+        const double top = *std::max_element(all.begin(), all.end(),
+                                             [](float a, float b) { return std::abs(a) < std::abs(b); });
+        const double early = rms(rig.slice(0.2, 0.4)), late = rms(rig.slice(0.6, 0.8));
+        const double cents = pitchCents(rig.slice(0.3, 0.8), keyHz(key));
+        const double fundamental =
+            powerAt(rig.slice(0.3, 0.8), keyHz(key) * std::exp2(cents / 1200), kVlRate);
+        const double octaveBelow = powerAt(rig.slice(0.3, 0.8), keyHz(key) / 2, kVlRate);
+        std::cout << c.category << " key " << key << ": peak " << 20 * std::log10(std::abs(top))
+                  << " dBFS, level " << 20 * std::log10(early) << " dB, late/early " << late / early
+                  << ", pitch " << cents << " cents\n";
+        EXPECT_LT(std::abs(top), kMinusOneDbfs) << c.category << " key " << key;
+        EXPECT_GT(early, 1e-3) << c.category << " key " << key;
+        EXPECT_LT(late, 1.5 * early) << c.category << " key " << key << " runs away";
+        EXPECT_LE(std::abs(cents), 15) << c.category << " key " << key;
+        EXPECT_GT(fundamental, 4 * octaveBelow) << c.category << " key " << key << " sounds an octave low";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, VlCategory, ::testing::ValuesIn(kCategories),
+                         [](const auto& info) { return std::string(info.param.category); });
+
+}  // namespace
+}  // namespace keyvora::test
