@@ -210,7 +210,9 @@ struct VlEngine::Voice {
         if (!model->blown()) x = toneFilter.tick(x);
         x *= loudness;
         if (drive > 0.0) {
-            // Overblown: the wave is driven into a soft limit, which adds upper harmonics; its peak stays.
+            // Overblown: the upper partials are pushed up and the wave is driven into a soft limit, which
+            // adds harmonics of its own; its peak stays where it was.
+            x += 3.0 * drive * (x - screamSmooth.tick(x));
             const double k = 2.0 + 14.0 * drive;
             x = std::tanh(k * x) / std::tanh(k * 0.3) * 0.3;
         }
@@ -222,7 +224,7 @@ struct VlEngine::Voice {
         }
         if (breath > 0.0) x += breathFilter.tick(white.tick()) * breath * 0.3 * env * std::sqrt(pressure);
         x = dcBlock.tick(eq.tick(x));
-        return x * std::min(1.0, 3.0 * env);
+        return x * env;
     }
 
     const double rate, toModel;
@@ -247,6 +249,7 @@ struct VlEngine::Voice {
     WhiteNoise white;
     stk::OnePole jitter{0.995};
     stk::OnePole toneFilter;
+    stk::OnePole screamSmooth{0.7};
     stk::BiQuad breathFilter, eq;
     stk::PoleZero dcBlock;
 };

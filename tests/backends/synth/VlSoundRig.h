@@ -201,15 +201,14 @@ inline double roughness(const std::vector<float>& samples) {
     return std::sqrt(power) / (mean * level.size());
 }
 
-/// Seconds from the first sound until the level (5 ms windows) first reaches 90 % of its highest.
+/// Seconds from the key press (the first sample) until the level (5 ms windows) first reaches 90 % of
+/// its highest.
 inline double attackSeconds(const std::vector<float>& samples) {
     const std::vector<double> level = levels(samples, 0.005);
     const double top = *std::max_element(level.begin(), level.end());
-    std::size_t start = 0;
-    while (start < level.size() && level[start] < 0.05 * top) ++start;
-    std::size_t reach = start;
+    std::size_t reach = 0;
     while (reach < level.size() && level[reach] < 0.9 * top) ++reach;
-    return (reach - start) * 0.005;
+    return reach * 0.005;
 }
 
 }  // namespace keyvora::test
