@@ -6,6 +6,7 @@
 
 #include <iostream>
 
+#include "backends/synth/SynthAudioRenderer.h"
 #include "backends/synth/VlSoundRig.h"
 
 namespace keyvora::test {
@@ -57,6 +58,29 @@ TEST_P(VlCategory, EveryNoteSoundsInTuneAndUnderFullScale) {
         EXPECT_LE(std::abs(cents), 15) << c.category << " key " << key;
         EXPECT_GT(fundamental, 4 * octaveBelow) << c.category << " key " << key << " sounds an octave low";
     }
+}
+
+// The audio export's synthesizer plays a VL voice as the live one does: the alto saxophone's model, in
+// tune, and its Breath slider (which a SoundFont voice would not hear) adds breath noise.
+TEST(VlExport, TheAudioExportRendersAVlVoiceWithItsModel) {
+    const auto exportNote = [](int breath) {
+        SynthAudioRenderer renderer;
+        std::string reason;
+        const std::unique_ptr<OfflineSynth> synth = renderer.openSynth(static_cast<int>(kVlRate), reason);
+        EXPECT_NE(synth, nullptr) << reason;
+        if (synth == nullptr) return std::vector<float>{};
+        for (const Bytes& m :
+             {cc(91, 0), cc(0, 81), cc(32, 112), Bytes{0xC0, 65}, vl(kBreath, breath), noteOn(62, 100)})
+            synth->send(m);
+        std::vector<float> left(static_cast<std::size_t>(0.8 * kVlRate)), right(left.size());
+        EXPECT_TRUE(synth->render(left.data(), right.data(), static_cast<int>(left.size())));
+        return std::vector<float>(left.begin() + static_cast<std::ptrdiff_t>(left.size() / 2), left.end());
+    };
+    const std::vector<float> plain = exportNote(64), breathy = exportNote(127);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_GT(rms(plain), 0.03);
+    EXPECT_LE(std::abs(pitchCents(plain, keyHz(62))), 15);
+    EXPECT_GT(flatness(breathy), 2 * flatness(plain));
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, VlCategory, ::testing::ValuesIn(kCategories),
