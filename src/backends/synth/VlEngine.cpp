@@ -51,20 +51,6 @@ constexpr double kGrowlLowHz = 20.0, kGrowlHighHz = 70.0;
 constexpr double kBreathNoiseHz = 2500.0;
 constexpr double kEqQ = 1.2;
 
-/// A small, fast white-noise source of the engine's own (STK's calls the C library's rand()).
-class WhiteNoise {
-  public:
-    double tick() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<double>(state_) / 2147483648.0 - 1.0;
-    }
-
-  private:
-    std::uint32_t state_ = 0x2545F491u;
-};
-
 }  // namespace
 
 /// The sounding state of the VL part: the chosen voice, its model, the held keys and the sound chain
@@ -246,7 +232,7 @@ struct VlEngine::Voice {
     // The sound chain.
     int countdown = 0;
     double growlPhase = 0;
-    WhiteNoise white;
+    VlNoise white;
     stk::OnePole jitter{0.995};
     stk::OnePole toneFilter;
     stk::OnePole screamSmooth{0.7};

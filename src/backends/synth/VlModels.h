@@ -3,11 +3,27 @@
 // rawwave file: every excitation is a breath, a bow, a noise burst or a strike pulse made here.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "core/synth/VlVoices.h"
 
 namespace keyvora {
+
+/// White noise from −1 to 1 (xorshift): the models' breath and plucks, without the C library's rand(),
+/// which takes a lock (STK's own noise calls it).
+class VlNoise {
+  public:
+    double tick() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<double>(state_) / 2147483648.0 - 1.0;
+    }
+
+  private:
+    std::uint32_t state_ = 0x2545F491u;
+};
 
 /// One physical model, driven sample by sample from the audio thread. Frequencies are in the model's own
 /// rate (see kVlModelRate); nothing here allocates once the model is made.
