@@ -72,42 +72,64 @@ void oneVlVoice(benchmark::State& state) {
 
 /// The built-in synthesizer with 16 SoundFont notes on parts 2 to 5 and, when `withVl`, a VL note on part
 /// 1 (the alto saxophone).
-void builtInSynth(benchmark::State& state, bool withVl) {
-    SynthOut::Options options;
-    options.offline = true;
-    options.sampleRate = kRate;
-    SynthOut synth(options);
-    std::unique_ptr<OutputConnection> connection;
-    synth.open(0, connection);
-    const auto send = [&connection](const Message& m) { connection->send(m.data(), m.size()); };
-    if (withVl) {
-        for (const Message& m : {Message{0xB0, 0, 81}, Message{0xB0, 32, 112}, Message{0xC0, 65}}) send(m);
+class Passage {
+  public:
+    explicit Passage(bool withVl) : withVl_(withVl), left_(kBlock), right_(kBlock) {
+        SynthOut::Options options;
+        options.offline = true;
+        options.sampleRate = kRate;
+        synth_ = std::make_unique<SynthOut>(options);
+        synth_->open(0, connection_);
+        if (withVl_) {
+            for (const Message& m : {Message{0xB0, 0, 81}, Message{0xB0, 32, 112}, Message{0xC0, 65}})
+                send(m);
+        }
+        const std::array<int, 4> programs = {24, 32, 56, 79};  // one SoundFont voice per note
+        for (int part = 1; part <= 4; ++part)
+            send({std::uint8_t(0xC0 | part), std::uint8_t(programs[part - 1])});
     }
-    const std::array<int, 4> programs = {24, 32, 56, 79};  // one SoundFont voice per note
-    for (int part = 1; part <= 4; ++part) send({std::uint8_t(0xC0 | part), std::uint8_t(programs[part - 1])});
-    std::vector<float> left(kBlock), right(kBlock);
-    double cpu = 0;
-    int passes = 0;
-    for (auto _ : state) {
-        if (withVl) send({0x90, 60, 100});
+
+    /// About a second of the held notes; returns the rendering thread's CPU seconds.
+    double renderOnce() {
+        if (withVl_) send({0x90, 60, 100});
         for (int part = 1; part <= 4; ++part) {
             for (int offset : {0, 4, 7, 12})
                 send({std::uint8_t(0x90 | part), std::uint8_t(48 + offset), 100});
         }
         const double began = threadCpuSeconds();
         for (int block = 0; block < kBlocks; ++block) {
-            synth.render(left.data(), right.data(), kBlock);
-            benchmark::DoNotOptimize(left.data());
+            synth_->render(left_.data(), right_.data(), kBlock);
+            benchmark::DoNotOptimize(left_.data());
         }
         const double seconds = threadCpuSeconds() - began;
         for (int part = 0; part <= 4; ++part) send({std::uint8_t(0xB0 | part), 120, 0});
-        for (int block = 0; block < 8; ++block) synth.render(left.data(), right.data(), kBlock);
-        state.SetIterationTime(seconds);
-        cpu += seconds;
-        ++passes;
+        for (int block = 0; block < 8; ++block) synth_->render(left_.data(), right_.data(), kBlock);
+        return seconds;
     }
-    const double audioSeconds = double(kBlocks) * kBlock / kRate;
-    state.counters["core_pct"] = 100 * cpu / (passes * audioSeconds);
+
+  private:
+    void send(const Message& m) { connection_->send(m.data(), m.size()); }
+
+    bool withVl_;
+    std::unique_ptr<SynthOut> synth_;
+    std::unique_ptr<OutputConnection> connection_;
+    std::vector<float> left_, right_;
+};
+
+/// Both passages in turn, pass after pass, so that the machine's changing load falls on both alike.
+void vlBesideSixteenNotes(benchmark::State& state) {
+    Passage plain(false), withVl(true);
+    double plainSeconds = 0, vlSeconds = 0;
+    for (auto _ : state) {
+        const double a = plain.renderOnce();
+        const double b = withVl.renderOnce();
+        plainSeconds += a;
+        vlSeconds += b;
+        state.SetIterationTime(a + b);
+    }
+    const double audioSeconds = double(kBlocks) * kBlock / kRate * state.iterations();
+    state.counters["sixteen_notes_core_pct"] = 100 * plainSeconds / audioSeconds;
+    state.counters["with_vl_core_pct"] = 100 * vlSeconds / audioSeconds;
 }
 
 BENCHMARK(oneVlVoice)
@@ -115,8 +137,8 @@ BENCHMARK(oneVlVoice)
     ->DenseRange(0, static_cast<int>(kVlFamilyCount) - 1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(builtInSynth, SixteenSoundFontNotes, false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(builtInSynth, SixteenSoundFontNotesAndAVlVoice, true)
+BENCHMARK(vlBesideSixteenNotes)
+    ->Name("VlBesideSixteenSoundFontNotes")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
