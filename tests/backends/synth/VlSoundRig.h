@@ -97,10 +97,11 @@ inline VoiceRow firstOf(const std::string& category) {
 inline double keyHz(int key) { return 440.0 * std::exp2((key - 69) / 12.0); }
 
 /// The frequency within ±range cents of hz where the sound is strongest, in cents from hz.
-inline double pitchCents(const std::vector<float>& samples, double hz, double range = 60) {
+inline double pitchCents(const std::vector<float>& samples, double hz, double rate = kVlRate,
+                         double range = 60) {
     double best = 0, bestPower = -1;
     for (double cents = -range; cents <= range; cents += 0.5) {
-        const double power = powerAt(samples, hz * std::exp2(cents / 1200), kVlRate);
+        const double power = powerAt(samples, hz * std::exp2(cents / 1200), rate);
         if (power > bestPower) {
             bestPower = power;
             best = cents;

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "backends/synth/SynthAudioRenderer.h"
+#include "backends/synth/VlEngine.h"
 #include "backends/synth/VlSoundRig.h"
 
 namespace keyvora::test {
@@ -81,6 +82,24 @@ TEST(VlExport, TheAudioExportRendersAVlVoiceWithItsModel) {
     EXPECT_GT(rms(plain), 0.03);
     EXPECT_LE(std::abs(pitchCents(plain, keyHz(62))), 15);
     EXPECT_GT(flatness(breathy), 2 * flatness(plain));
+}
+
+// STK keeps one rate for the whole process; a VL part at another rate (an export at 44.1 kHz beside the
+// live synthesizer at 48 kHz) still plays in tune.
+TEST(VlRates, AVoiceAt44100HzBesideOneAt48000HzStaysInTune) {
+    VlEngine live(48000), exported(44100);
+    for (VlEngine* engine : {&live, &exported}) {
+        engine->vlProgram(112, 65);  // Reed-AltoSax
+        engine->vlNoteOn(62, 100);
+    }
+    for (const auto& [engine, rate] : {std::pair{&live, 48000.0}, std::pair{&exported, 44100.0}}) {
+        std::vector<float> left(static_cast<std::size_t>(0.8 * rate)), right(left.size());
+        engine->process(left.data(), right.data(), static_cast<int>(left.size()));
+        const std::vector<float> held(left.begin() + static_cast<std::ptrdiff_t>(left.size() / 2),
+                                      left.end());
+        EXPECT_GT(rms(held), 0.03) << rate;
+        EXPECT_LE(std::abs(pitchCents(held, keyHz(62), rate)), 15) << rate;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, VlCategory, ::testing::ValuesIn(kCategories),
