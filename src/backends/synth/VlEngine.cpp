@@ -47,6 +47,7 @@ constexpr double kScreamRange = 0.6;
 constexpr double kBreathRange = 0.6;
 constexpr double kAttackSeconds = 0.04;  // Tonguing at 64; ×8 slower at 0, ÷8 faster at 127
 constexpr double kAttackSpread = 8.0;
+constexpr double kSpeakingSeconds = 0.15;  // how long a reed or jet takes to speak from rest
 constexpr double kGrowlLowHz = 20.0, kGrowlHighHz = 70.0;
 constexpr double kBreathNoiseHz = 2500.0;
 constexpr double kEqQ = 1.2;
@@ -113,8 +114,15 @@ struct VlEngine::Voice {
         active = true;
         releasing = false;
         env = 0;
-        const double attack = kAttackSeconds * std::pow(kAttackSpread, -amount(VlControl::Tonguing));
-        envStep = 1.0 / (attack * rate);
+        const double tonguing = amount(VlControl::Tonguing);
+        envStep = 1.0 / (kAttackSeconds * std::pow(kAttackSpread, -tonguing) * rate);
+        if (model->blown() && tonguing > 0) {
+            // A hard tongue sets the reed or jet going at once: the model is run silently until it
+            // speaks, so that the note starts as fast as its envelope.
+            model->breathe(pressure);
+            const auto frames = static_cast<int>(kSpeakingSeconds * tonguing * rate);
+            for (int i = 0; i < frames; ++i) model->tick();
+        }
     }
 
     void noteOff(int key) {
