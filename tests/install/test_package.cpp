@@ -59,8 +59,8 @@ TEST(PackageTest, HoldsTheInstalledTreeAndDependsOnWhatTheProgramNeeds) {
     // fonts; a General MIDI SoundFont for the built-in synthesizer.
     for (const char* needed :
          {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libfluidsynth3", "librtmidi6", "libsndfile1",
-          "libjack-jackd2-0 | libjack-0.125", "libstdc++6", "qt6-qpa-plugins", "fonts-dejavu-core",
-          "fonts-dejavu-extra", "fluid-soundfont-gm | timgm6mb-soundfont"}) {
+          "libstk-4.6.2", "libjack-jackd2-0 | libjack-0.125", "libstdc++6", "qt6-qpa-plugins",
+          "fonts-dejavu-core", "fonts-dejavu-extra", "fluid-soundfont-gm | timgm6mb-soundfont"}) {
         EXPECT_TRUE(groups.contains(needed)) << needed << " is missing from: " << depends.toStdString();
     }
 

@@ -12,6 +12,7 @@
 
 #include "backends/jack/JackProbe.h"
 #include "backends/synth/FluidXgSynth.h"
+#include "backends/synth/VlEngine.h"
 #include "core/synth/PeakLimiter.h"
 #include "core/synth/XgLayer.h"
 
@@ -112,7 +113,9 @@ class SynthEngine : public OutputConnection {
         fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
         limiter_ = std::make_unique<PeakLimiter>(rate);
         fluidXg_ = std::make_unique<FluidXgSynth>(synth_, soundFontId);
+        vl_ = std::make_unique<VlEngine>(rate);
         xg_ = std::make_unique<XgLayer>(*fluidXg_);
+        xg_->attachVl(vl_.get());
         xg_->reset();
         return options.offline ? midierr::kOk : startAudio(options.audioDrivers, jack, detail);
     }
@@ -143,6 +146,7 @@ class SynthEngine : public OutputConnection {
         if (channels < 2) return FLUID_FAILED;
         float* effects[] = {out[0], out[1], out[0], out[1]};
         const int result = fluid_synth_process(synth_, frames, 4, effects, 2, out);
+        vl_->process(out[0], out[1], frames);  // the VL part, dry
         limiter_->process(out[0], out[1], frames);
         return result;
     }
@@ -184,7 +188,8 @@ class SynthEngine : public OutputConnection {
     bool usesJack_ = false;
     std::unique_ptr<PeakLimiter> limiter_;  // used only by the thread that renders
     std::unique_ptr<FluidXgSynth> fluidXg_;
-    std::unique_ptr<XgLayer> xg_;  // every message goes through the XG layer
+    std::unique_ptr<VlEngine> vl_;  // the parts whose bank MSB is 81
+    std::unique_ptr<XgLayer> xg_;   // every message goes through the XG layer
     std::string failureDetail_;
 };
 

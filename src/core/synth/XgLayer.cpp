@@ -161,6 +161,7 @@ void XgLayer::reset() {
     chorus_ = chorusForXgType(0x41, 0x00);  // Chorus 1
     synth_.setReverb(reverb_);
     synth_.setChorus(chorus_);
+    if (vl_ != nullptr) vl_->vlReset();
 }
 
 bool XgLayer::receive(const std::uint8_t* bytes, std::size_t size) {
@@ -197,9 +198,11 @@ bool XgLayer::receive(const std::uint8_t* bytes, std::size_t size) {
             break;
         case 0xD0:
             synth_.channelPressure(channel, data1);
+            vlChannelMessage(channel, 0xD0, data1);
             break;
         default:
             synth_.pitchBend(channel, data1 | (data2 << 7));
+            vlChannelMessage(channel, 0xE0, data1 | (data2 << 7));
             break;
     }
     return true;
@@ -218,6 +221,7 @@ bool XgLayer::receiveSysEx(const std::uint8_t* payload, std::size_t size) {
 }
 
 void XgLayer::parameterChange(int high, int mid, int low, const std::uint8_t* data, std::size_t size) {
+    if (vlParameterChange(high, mid, low, data[0])) return;
     if (high == 0x00 && mid == 0x00) {
         if ((low == 0x7E || low == 0x7F) && data[0] == 0x00) {
             reset();  // XG System On, XG All Parameter Reset
@@ -301,6 +305,7 @@ void XgLayer::controlChange(int channel, int controller, int value) {
         return;
     }
     synth_.controlChange(channel, controller, value);
+    vlControlChange(channel, controller, value);
     switch (controller) {
         case 0:
             part.bankMsb = value;
@@ -390,6 +395,7 @@ void XgLayer::dataEntry(int channel, int value) {
 
 void XgLayer::programChange(int channel, int program) {
     XgPart& part = at(channel);
+    vlProgramChange(channel, program);
     part.drum = part.bankMsb == 126 || part.bankMsb == 127;
     int bank = 0;
     if (part.drum) {
@@ -408,20 +414,74 @@ void XgLayer::noteOn(int channel, int key, int velocity) {
     XgPart& part = at(channel);
     const int sounding = part.drum ? key : key + transpose_;
     auto& slot = sounding_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(key)];
-    if (slot >= 0 && slot != sounding) synth_.noteOff(channel, slot);
+    if (slot >= 0 && slot != sounding) stopNote(channel, slot);
     if (sounding < 0 || sounding > 127) {
         slot = -1;
         return;
     }
     slot = static_cast<std::int8_t>(sounding);
     const int pan = part.pan == 0 ? std::uniform_int_distribution<int>(-63, 63)(random_) : 0;
-    synth_.noteOn(channel, sounding, xgVelocity(velocity, part.velocityDepth, part.velocityOffset), pan);
+    startNote(channel, sounding, xgVelocity(velocity, part.velocityDepth, part.velocityOffset), pan);
 }
 
 void XgLayer::noteOff(int channel, int key) {
     auto& slot = sounding_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(key)];
-    if (slot >= 0) synth_.noteOff(channel, slot);
+    if (slot >= 0) stopNote(channel, slot);
     slot = -1;
+}
+
+void XgLayer::startNote(int channel, int key, int velocity, int pan) {
+    if (at(channel).vl) {
+        vl_->vlNoteOn(key, velocity);
+    } else {
+        synth_.noteOn(channel, key, velocity, pan);
+    }
+}
+
+void XgLayer::stopNote(int channel, int key) {
+    if (at(channel).vl) {
+        vl_->vlNoteOff(key);
+    } else {
+        synth_.noteOff(channel, key);
+    }
+}
+
+void XgLayer::vlProgramChange(int channel, int program) {
+    XgPart& part = at(channel);
+    const bool wasVl = part.vl;
+    part.vl = vl_ != nullptr && part.bankMsb == kVlBankMsb;
+    if (part.vl) {
+        vl_->vlProgram(part.bankLsb, program);
+    } else if (wasVl) {
+        vl_->vlSilence();  // the part goes back to the SoundFont
+    }
+}
+
+void XgLayer::vlControlChange(int channel, int controller, int value) {
+    if (at(channel).vl) vl_->vlController(controller, value);
+}
+
+void XgLayer::vlChannelMessage(int channel, int status, int value) {
+    if (!at(channel).vl) return;
+    if (status == 0xD0) {
+        vl_->vlChannelPressure(value);
+    } else {
+        vl_->vlPitchBend(value);
+    }
+}
+
+bool XgLayer::vlParameterChange(int high, int mid, int low, int value) {
+    // 09 00 pp: the VL part's own parameters; 08 00 71: the depth of its filter and EQ.
+    if (vl_ == nullptr) return false;
+    if (high == 0x09 && mid == 0x00) {
+        vl_->vlParameter(low, value);
+        return true;
+    }
+    if (high == 0x08 && mid == 0x00 && low == 0x71) {
+        vl_->vlEqDepth(value);
+        return true;
+    }
+    return false;
 }
 
 void XgLayer::applyOffsets(int channel) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <random>
 
+#include "core/synth/VlVoices.h"
+
 namespace keyvora {
 
 /// SoundFont generators the XG layer offsets per part (units as in a SoundFont: cents, timecents,
@@ -106,6 +108,7 @@ struct XgPart {
     bool drum = false;  // the last program chosen was a drum kit (transpose leaves it alone)
     int nrpnMsb = 127, nrpnLsb = 127;
     bool nrpnSelected = false;  // data entry goes to the parameter number, not to a registered one
+    bool vl = false;            // the last program chosen was a VL voice (bank MSB 81): a model plays it
 };
 
 /// The generator offsets a part's XG state stands for.
@@ -129,6 +132,10 @@ class XgLayer {
     /// Puts the synthesizer and the layer into the XG start state (XG System On).
     void reset();
 
+    /// The physical models that play the parts whose bank MSB is 81, with the VL parameters; without
+    /// them such a part plays the SoundFont.
+    void attachVl(VlSynth* vl) { vl_ = vl; }
+
     const XgPart& part(int channel) const { return parts_[static_cast<std::size_t>(channel)]; }
     int transpose() const { return transpose_; }
     ReverbSetting reverb() const { return reverb_; }
@@ -144,10 +151,18 @@ class XgLayer {
     void noteOn(int channel, int key, int velocity);
     void noteOff(int channel, int key);
     void applyOffsets(int channel);
+    // A VL part's notes, controllers and parameters go to the VL models.
+    void startNote(int channel, int key, int velocity, int pan);
+    void stopNote(int channel, int key);
+    void vlProgramChange(int channel, int program);
+    void vlControlChange(int channel, int controller, int value);
+    void vlChannelMessage(int channel, int status, int value);
+    bool vlParameterChange(int high, int mid, int low, int value);
 
     XgPart& at(int channel) { return parts_[static_cast<std::size_t>(channel)]; }
 
     XgSynth& synth_;
+    VlSynth* vl_ = nullptr;
     std::array<XgPart, 16> parts_{};
     std::array<std::array<double, kXgGenCount>, 16> applied_{};
     /// For each part and key played, the key that actually sounds (after transpose), −1 for none: a

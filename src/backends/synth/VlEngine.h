@@ -1,0 +1,66 @@
+#pragma once
+// The VL part of the built-in synthesizer: a monophonic physical model, shaped by the seven VL controls,
+// that plays the notes of a part whose bank MSB is 81.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "backends/synth/VlModels.h"
+#include "core/synth/VlVoices.h"
+
+namespace keyvora {
+
+/// Plays the VL part. The XG layer calls it from the thread that sends MIDI; each call becomes an event
+/// in a fixed queue that the audio thread reads at the start of each process(). Every model is made by
+/// the constructor; process() neither allocates, locks nor waits.
+class VlEngine final : public VlSynth {
+  public:
+    explicit VlEngine(double sampleRate);
+    ~VlEngine() override;
+    VlEngine(const VlEngine&) = delete;
+    VlEngine& operator=(const VlEngine&) = delete;
+
+    void vlProgram(int bank, int program) override;
+    void vlNoteOn(int key, int velocity) override;
+    void vlNoteOff(int key) override;
+    void vlController(int controller, int value) override;
+    void vlChannelPressure(int value) override;
+    void vlPitchBend(int value) override;
+    void vlParameter(int low, int value) override;
+    void vlEqDepth(int value) override;
+    void vlSilence() override;
+    void vlReset() override;
+
+    /// Adds the VL part's sound to frames of both channels (the audio thread).
+    void process(float* left, float* right, int frames);
+
+  private:
+    struct Event {
+        enum class Type : std::uint8_t {
+            Program,
+            NoteOn,
+            NoteOff,
+            Controller,
+            ChannelPressure,
+            PitchBend,
+            Parameter,
+            EqDepth,
+            Silence,
+            Reset
+        } type;
+        int a = 0, b = 0;
+    };
+    struct Voice;  // the sounding state, touched only by the audio thread
+
+    void push(Event event);
+    void apply(const Event& event);
+
+    static constexpr std::size_t kQueueSize = 4096;
+    std::array<Event, kQueueSize> queue_{};
+    std::atomic<std::size_t> written_{0}, read_{0};
+    std::unique_ptr<Voice> voice_;
+};
+
+}  // namespace keyvora

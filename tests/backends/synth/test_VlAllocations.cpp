@@ -1,0 +1,80 @@
+// The VL part renders without allocating: every model is made before the sound starts. The program
+// replaces the global operator new to count what the render asks for.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "backends/synth/VlEngine.h"
+#include "core/synth/VlVoices.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace keyvora {
+namespace {
+
+// Every voice of the table plays, slurs, answers every slider and controller and is released, while
+// the allocations are counted.
+TEST(VlAllocations, RenderingEveryVoiceWithEveryControlAllocatesNothing) {
+    VlEngine engine(48000);
+    std::vector<float> left(256), right(256);
+    float loudest = 0;
+    const auto render = [&](int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            counting = true;
+            engine.process(left.data(), right.data(), 256);
+            counting = false;
+            for (float s : left) loudest = std::max(loudest, std::abs(s));
+        }
+    };
+    for (int low = 0x03; low <= 0x0D; low += 2) engine.vlParameter(low, 0x15 + (low - 3) / 2);
+    for (const VlVoiceSpec& voice : vlVoices()) {
+        engine.vlProgram(voice.bank, voice.program);
+        engine.vlNoteOn(60, 100);
+        render(4);
+        engine.vlNoteOn(67, 90);  // a slur
+        for (int low = 0x04; low <= 0x0E; low += 2) engine.vlParameter(low, 127);
+        engine.vlEqDepth(127);
+        engine.vlController(2, 100);
+        engine.vlController(21, 90);
+        engine.vlChannelPressure(60);
+        engine.vlPitchBend(12000);
+        render(4);
+        engine.vlNoteOff(67);
+        engine.vlNoteOff(60);
+        for (int low = 0x04; low <= 0x0E; low += 2) engine.vlParameter(low, 0);
+        render(30);
+        engine.vlReset();
+    }
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(loudest, 0.01f) << "the voices were heard";
+}
+
+// The counter counts: an allocation inside the counted span is seen.
+TEST(VlAllocations, TheCounterSeesAnAllocation) {
+    allocations = 0;
+    counting = true;
+    auto* p = new std::vector<int>(10);
+    counting = false;
+    delete p;
+    EXPECT_GE(allocations.load(), 1);
+}
+
+}  // namespace
+}  // namespace keyvora
