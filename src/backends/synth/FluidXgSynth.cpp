@@ -2,6 +2,8 @@
 
 #include <fluidsynth.h>
 
+#include "core/synth/XgMixer.h"
+
 namespace keyvora {
 
 namespace {
@@ -65,7 +67,8 @@ struct Modulator {
 
 }  // namespace
 
-FluidXgSynth::FluidXgSynth(fluid_synth_t* synth, int soundFontId) : synth_(synth), soundFontId_(soundFontId) {
+FluidXgSynth::FluidXgSynth(fluid_synth_t* synth, int soundFontId, XgMixer& mixer)
+    : synth_(synth), soundFontId_(soundFontId), mixer_(mixer) {
     // The modulation wheel's vibrato is the part's own (its pitch, filter and amplitude depths), not the
     // SoundFont's fixed 50 cents.
     const Modulator wheelVibrato(1, FLUID_MOD_CC | FLUID_MOD_LINEAR | FLUID_MOD_UNIPOLAR | FLUID_MOD_POSITIVE,
@@ -114,24 +117,21 @@ void FluidXgSynth::setOffset(int channel, XgGen gen, double value) {
         fluid_synth_set_gen(synth_, channel, GEN_MODLFOFREQ, static_cast<float>(value));
 }
 
-void FluidXgSynth::setReverb(const ReverbSetting& setting) {
-    fluid_synth_set_reverb_group_roomsize(synth_, -1, setting.roomSize);
-    fluid_synth_set_reverb_group_damp(synth_, -1, setting.damping);
-    fluid_synth_set_reverb_group_width(synth_, -1, setting.width);
-    fluid_synth_set_reverb_group_level(synth_, -1, setting.level);
+void FluidXgSynth::setReverb(const ReverbSetting& setting) { mixer_.setReverb(setting); }
+
+void FluidXgSynth::setPartLevel(int channel, XgPartLevel level, int value) {
+    mixer_.setPartLevel(channel, level, value);
 }
 
-void FluidXgSynth::setChorus(const ChorusSetting& setting) {
-    fluid_synth_set_chorus_group_nr(synth_, -1, setting.voices);
-    fluid_synth_set_chorus_group_level(synth_, -1, setting.level);
-    fluid_synth_set_chorus_group_speed(synth_, -1, setting.speedHz);
-    fluid_synth_set_chorus_group_depth(synth_, -1, setting.depthMs);
-    fluid_synth_set_chorus_group_type(synth_, -1,
-                                      setting.triangle ? FLUID_CHORUS_MOD_TRIANGLE : FLUID_CHORUS_MOD_SINE);
-}
+void FluidXgSynth::setEffectLevel(XgEffectLevel level, int value) { mixer_.setEffectLevel(level, value); }
+
+void FluidXgSynth::setChorusType(int msb, int lsb) { mixer_.setChorusType(msb, lsb); }
+
+void FluidXgSynth::setVariationType(int msb, int lsb) { mixer_.setVariationType(msb, lsb); }
 
 void FluidXgSynth::reset() {
     fluid_synth_system_reset(synth_);
+    mixer_.clear();
     for (int channel = 0; channel < kChannels; ++channel) {
         for (int gen = 0; gen < static_cast<int>(kXgGenCount); ++gen) {
             fluid_synth_set_gen(synth_, channel, fluidGenerator(static_cast<XgGen>(gen)), 0);
