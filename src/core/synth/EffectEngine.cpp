@@ -40,11 +40,20 @@ void setTaps(FaustEffect& effect, const EffectType& type) {
             const float sign = random() < 0.5f ? -1.0f : 1.0f;
             float level = 1.0f;
             switch (type.taps) {
-                case TapShape::Early: level = std::pow(1.0f - pos, 1.5f); break;
-                case TapShape::Random: level = (0.3f + 0.7f * random()) * (1.0f - 0.5f * pos); break;
-                case TapShape::Gate: level = 1.0f; break;
-                case TapShape::Reverse: level = 0.1f + 0.9f * std::pow(pos, 1.5f); break;
-                case TapShape::None: break;
+                case TapShape::Early:
+                    level = std::pow(1.0f - pos, 1.5f);
+                    break;
+                case TapShape::Random:
+                    level = (0.3f + 0.7f * random()) * (1.0f - 0.5f * pos);
+                    break;
+                case TapShape::Gate:
+                    level = 1.0f;
+                    break;
+                case TapShape::Reverse:
+                    level = 0.1f + 0.9f * std::pow(pos, 1.5f);
+                    break;
+                case TapShape::None:
+                    break;
             }
             times[i] = initial + span * pos;
             gains[i] = sign * level;
@@ -105,7 +114,8 @@ void EffectEngine::select(int msb, int lsb) {
     fadeLeft_ = fadeFrames_;
 }
 
-void EffectEngine::render(int index, const float* inL, const float* inR, float* outL, float* outR, int frames) {
+void EffectEngine::render(int index, const float* inL, const float* inR, float* outL, float* outR,
+                          int frames) {
     if (index < 0) {
         std::fill_n(outL, frames, 0.0f);
         std::fill_n(outR, frames, 0.0f);

@@ -29,20 +29,34 @@ namespace {
 
 std::unique_ptr<::dsp> makeDsp(EffectFamily family) {
     switch (family) {
-        case EffectFamily::DelayLcr: return std::make_unique<KvDelayLcr>();
-        case EffectFamily::DelayLr: return std::make_unique<KvDelayLr>();
-        case EffectFamily::Echo: return std::make_unique<KvEcho>();
-        case EffectFamily::CrossDelay: return std::make_unique<KvCrossDelay>();
-        case EffectFamily::Karaoke: return std::make_unique<KvKaraoke>();
-        case EffectFamily::Reflections: return std::make_unique<KvReflections>();
-        case EffectFamily::Modulation: return std::make_unique<KvModulation>();
-        case EffectFamily::Rotary: return std::make_unique<KvRotary>();
-        case EffectFamily::Amplitude: return std::make_unique<KvAmplitude>();
-        case EffectFamily::Phaser6: return std::make_unique<KvPhaser6>();
-        case EffectFamily::Phaser5: return std::make_unique<KvPhaser5>();
-        case EffectFamily::Drive: return std::make_unique<KvDrive>();
-        case EffectFamily::Equaliser: return std::make_unique<KvEqualiser>();
-        case EffectFamily::AutoWah: return std::make_unique<KvAutoWah>();
+        case EffectFamily::DelayLcr:
+            return std::make_unique<KvDelayLcr>();
+        case EffectFamily::DelayLr:
+            return std::make_unique<KvDelayLr>();
+        case EffectFamily::Echo:
+            return std::make_unique<KvEcho>();
+        case EffectFamily::CrossDelay:
+            return std::make_unique<KvCrossDelay>();
+        case EffectFamily::Karaoke:
+            return std::make_unique<KvKaraoke>();
+        case EffectFamily::Reflections:
+            return std::make_unique<KvReflections>();
+        case EffectFamily::Modulation:
+            return std::make_unique<KvModulation>();
+        case EffectFamily::Rotary:
+            return std::make_unique<KvRotary>();
+        case EffectFamily::Amplitude:
+            return std::make_unique<KvAmplitude>();
+        case EffectFamily::Phaser6:
+            return std::make_unique<KvPhaser6>();
+        case EffectFamily::Phaser5:
+            return std::make_unique<KvPhaser5>();
+        case EffectFamily::Drive:
+            return std::make_unique<KvDrive>();
+        case EffectFamily::Equaliser:
+            return std::make_unique<KvEqualiser>();
+        case EffectFamily::AutoWah:
+            return std::make_unique<KvAutoWah>();
     }
     throw std::logic_error("unknown effect family");
 }
