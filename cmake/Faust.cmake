@@ -12,7 +12,7 @@ function(keyvora_faust_sources target dir)
         set(header "${out_dir}/Kv${name}.h")
         add_custom_command(
             OUTPUT "${header}"
-            COMMAND ${FAUST_COMPILER} -lang cpp -ftz 2 -cn Kv${name} -I "${dir}" -o "${header}" "${dir}/${name}.dsp"
+            COMMAND ${FAUST_COMPILER} -lang cpp -ftz 1 -cn Kv${name} -I "${dir}" -o "${header}" "${dir}/${name}.dsp"
             DEPENDS "${dir}/${name}.dsp" ${libs}
             COMMENT "Faust: ${name}.dsp"
             VERBATIM)

@@ -56,10 +56,10 @@ enum class Voices { Chorus, Celeste, Flanger, Symphonic };
 
 constexpr std::array<S, 14> modulation(Voices voices, Modulated m) {
     constexpr std::array<std::array<float, 5>, 4> kPhases{{
-        {0.0f, 0.0f, 0.25f, 0.0f, 0.0f},          // pl1, pl2, pr1, pr2, second voice's level
-        {0.0f, 0.3333f, 0.6667f, 0.3333f, 0.7f},  //
-        {0.0f, 0.0f, -0.5f, 0.0f, 0.0f},          //
-        {0.0f, 0.5f, 0.25f, 0.75f, 1.0f},         //
+        {0.0f, 0.0f, 0.25f, 0.0f, 0.0f},          // chorus: pl1, pl2, pr1, pr2, the second voice's level
+        {0.0f, 0.3333f, 0.6667f, 0.3333f, 0.7f},  // celeste
+        {0.0f, 0.0f, -0.5f, 0.0f, 0.0f},          // flanger
+        {0.0f, 0.5f, 0.25f, 0.75f, 1.0f},         // symphonic
     }};
     const auto& p = kPhases[static_cast<std::size_t>(voices)];
     return {S{"rate", m.rate},
