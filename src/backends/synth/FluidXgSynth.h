@@ -1,6 +1,8 @@
 #pragma once
 // The XG layer's requests carried out on a FluidSynth synthesizer.
 
+#include <array>
+
 #include "core/synth/XgLayer.h"
 
 typedef struct _fluid_synth_t fluid_synth_t;
@@ -34,9 +36,14 @@ class FluidXgSynth : public XgSynth {
     bool otherSysEx(const std::uint8_t* payload, std::size_t size) override;
 
   private:
+    /// Sets the part's release shift controllers.
+    void sendShift(int channel);
+
     fluid_synth_t* synth_;
     int soundFontId_;
     XgMixer& mixer_;
+    std::array<std::array<std::uint8_t, 128>, 16> places_{};  // each key's place, from its note-on
+    std::array<int, 16> shifts_{};                            // each part's release shift, in 10-cent steps
 };
 
 }  // namespace keyvora

@@ -90,12 +90,14 @@ std::array<double, kXgGenCount> xgOffsets(const XgPart& part) {
     set(XgGen::WheelPitch, wheel * part.wheelPitch * kWheelPitchCents);
     set(XgGen::WheelFilter, wheel * part.wheelFilter * kWheelFilterCents);
     set(XgGen::WheelAmplitude, wheel * part.wheelLfoAmp * kWheelAmplitudeCb);
-    if (part.pitchInitial != 64) {
+    if (part.pitchInitial != 64 || part.pitchRelease != 64) {
         // The note starts away from its pitch and glides to it over the pitch attack: a constant offset
-        // taken back by the modulation envelope as it rises.
+        // taken back by the modulation envelope as it rises. At the release both move by the distance to
+        // the release level, so that the falling envelope takes the pitch there.
         const double level = offset(part.pitchInitial) * kPitchLevelCents;
         set(XgGen::PitchOffset, level);
         set(XgGen::PitchEnvelope, -level);
+        set(XgGen::PitchReleaseShift, offset(part.pitchRelease) * kPitchLevelCents - level);
         set(XgGen::PitchEnvAttack,
             kPitchEnvBaseTc + offset(part.pitchAttack) * kEnvelopeTc - kSoundFontFastestTc);
         set(XgGen::PitchEnvRelease,

@@ -16,22 +16,23 @@ namespace keyvora {
 /// SoundFont generators the XG layer offsets per part (units as in a SoundFont: cents, timecents,
 /// centibels).
 enum class XgGen : std::uint8_t {
-    FilterCutoff,     ///< cents
-    FilterQ,          ///< centibels
-    Attack,           ///< volume envelope, timecents
-    Decay,            ///< volume envelope, timecents
-    Release,          ///< volume envelope, timecents
-    Attenuation,      ///< centibels
-    VibratoRate,      ///< vibrato and modulation LFO frequency, cents
-    VibratoDepth,     ///< vibrato LFO to pitch, cents
-    VibratoDelay,     ///< vibrato LFO delay, timecents
-    WheelPitch,       ///< modulation LFO to pitch, cents
-    WheelFilter,      ///< modulation LFO to filter cutoff, cents
-    WheelAmplitude,   ///< modulation LFO to volume, centibels
-    PitchEnvelope,    ///< modulation envelope to pitch, cents
-    PitchEnvAttack,   ///< modulation envelope attack, timecents
-    PitchEnvRelease,  ///< modulation envelope release, timecents
-    PitchOffset,      ///< coarse tune, cents
+    FilterCutoff,       ///< cents
+    FilterQ,            ///< centibels
+    Attack,             ///< volume envelope, timecents
+    Decay,              ///< volume envelope, timecents
+    Release,            ///< volume envelope, timecents
+    Attenuation,        ///< centibels
+    VibratoRate,        ///< vibrato and modulation LFO frequency, cents
+    VibratoDepth,       ///< vibrato LFO to pitch, cents
+    VibratoDelay,       ///< vibrato LFO delay, timecents
+    WheelPitch,         ///< modulation LFO to pitch, cents
+    WheelFilter,        ///< modulation LFO to filter cutoff, cents
+    WheelAmplitude,     ///< modulation LFO to volume, centibels
+    PitchEnvelope,      ///< modulation envelope to pitch, cents
+    PitchEnvAttack,     ///< modulation envelope attack, timecents
+    PitchEnvRelease,    ///< modulation envelope release, timecents
+    PitchOffset,        ///< coarse tune, cents
+    PitchReleaseShift,  ///< where a released note's pitch goes, from where its pitch envelope began, cents
     Count
 };
 constexpr std::size_t kXgGenCount = static_cast<std::size_t>(XgGen::Count);
