@@ -58,9 +58,11 @@ struct Sound {
         for (std::size_t i = 1; i < m.size(); ++i) slope.push_back(m[i] - m[i - 1]);
         return rms(slope) / rms(m) * rate / (2 * std::numbers::pi);
     }
-    /// The power of the partials 2 to 8 of `fundamental` against the fundamental's own: the upper harmonics.
-    double upperHarmonics(double fundamental, double from, double to) const {
+    /// The power of the partials 2 to 8 of the fundamental near `near` against the fundamental's own: the
+    /// upper harmonics.
+    double upperHarmonics(double near, double from, double to) const {
         const std::vector<float> m = mono(from, to);
+        const double fundamental = dominantFrequency(m, 0.95 * near, 1.05 * near, rate, 0.25);
         double upper = 0;
         for (int k = 2; k <= 8; ++k) upper += powerAt(m, k * fundamental, rate);
         return upper / powerAt(m, fundamental, rate);

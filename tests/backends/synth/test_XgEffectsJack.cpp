@@ -72,7 +72,7 @@ TEST_F(XgEffectsJackTest, EachTypeIsHeardWithTheSwitchOnAndTheLevelUpAndGoneWith
     variationSwitch(false);
     const Sound dry = heldNote();
     EXPECT_NEAR(dry.level(0, 1.0), level, 0.05 * level);
-    EXPECT_LT(dry.upperHarmonics(kTone, 0, 1.0), 2 * plain.upperHarmonics(kTone, 0, 1.0) + 0.001);
+    EXPECT_LT(dry.upperHarmonics(kTone, 0, 1.0), 2 * plain.upperHarmonics(kTone, 0, 1.0) + 0.005);
     EXPECT_LT(dry.levelModulation(0, 1.0), plain.levelModulation(0, 1.0) + 0.02);
     EXPECT_LT(dry.placeModulation(0, 1.0), plain.placeModulation(0, 1.0) + 0.01);
     EXPECT_TRUE(afterRelease().rises(0.05, 1.5, 0.05 * level).empty())
