@@ -28,33 +28,43 @@ std::size_t scaled(int length, double sampleRate) {
 
 }  // namespace
 
-float RoomReverb::Comb::process(float input, float feedback, float damp) {
-    const float output = line[at];
-    store = output * (1 - damp) + store * damp;
-    if (std::abs(store) < kTiny) store = 0;
-    line[at] = input + store * feedback;
-    if (++at == line.size()) at = 0;
-    return output;
+void RoomReverb::Comb::process(const float* input, float* out, int frames, float feedback, float damp) {
+    // One comb over the whole block keeps its state in registers.
+    float* data = line.data();
+    const std::size_t size = line.size();
+    std::size_t i = at;
+    float s = store;
+    for (int n = 0; n < frames; ++n) {
+        const float output = data[i];
+        s = output * (1 - damp) + s * damp;
+        data[i] = input[n] + s * feedback;
+        out[n] += output;
+        if (++i == size) i = 0;
+    }
+    store = std::abs(s) < kTiny ? 0.0f : s;  // a decayed state is silence (and no denormal)
+    at = i;
 }
 
-float RoomReverb::AllPass::process(float input) {
-    const float delayed = line[at];
-    line[at] = input + delayed * kAllPassFeedback;
-    if (std::abs(line[at]) < kTiny) line[at] = 0;
-    if (++at == line.size()) at = 0;
-    return delayed - input;
-}
-
-float RoomReverb::Side::process(float input, float feedback, float damp) {
-    float sum = 0;
-    for (Comb& comb : combs) sum += comb.process(input, feedback, damp);
-    for (AllPass& allPass : allPasses) sum = allPass.process(sum);
-    return sum;
+void RoomReverb::AllPass::process(float* samples, int frames) {
+    float* data = line.data();
+    const std::size_t size = line.size();
+    std::size_t i = at;
+    for (int n = 0; n < frames; ++n) {
+        const float delayed = data[i];
+        const float in = samples[n];
+        const float stored = in + delayed * kAllPassFeedback;
+        data[i] = std::abs(stored) < kTiny ? 0.0f : stored;
+        samples[n] = delayed - in;
+        if (++i == size) i = 0;
+    }
+    at = i;
 }
 
 RoomReverb::RoomReverb(double sampleRate) {
+    input_.assign(kBlock, 0.0f);
     for (int spread : {0, kStereoSpread}) {
         Side& side = spread == 0 ? left_ : right_;
+        side.out.assign(kBlock, 0.0f);
         for (int length : kCombLengths)
             side.combs.push_back({std::vector<float>(scaled(length + spread, sampleRate))});
         for (int length : kAllPassLengths)
@@ -73,12 +83,22 @@ void RoomReverb::set(const ReverbSetting& setting) {
 }
 
 void RoomReverb::process(const float* inL, const float* inR, float* outL, float* outR, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        const float input = (inL[i] + inR[i]) * kInputGain;
-        const float left = left_.process(input, feedback_, damp_);
-        const float right = right_.process(input, feedback_, damp_);
-        outL[i] = left * wetSame_ + right * wetCross_;
-        outR[i] = right * wetSame_ + left * wetCross_;
+    for (int done = 0; done < frames;) {
+        const int n = std::min(kBlock, frames - done);
+        for (int i = 0; i < n; ++i)
+            input_[static_cast<std::size_t>(i)] = (inL[done + i] + inR[done + i]) * kInputGain;
+        for (Side* side : {&left_, &right_}) {
+            std::fill(side->out.begin(), side->out.begin() + n, 0.0f);
+            for (Comb& comb : side->combs) comb.process(input_.data(), side->out.data(), n, feedback_, damp_);
+            for (AllPass& allPass : side->allPasses) allPass.process(side->out.data(), n);
+        }
+        for (int i = 0; i < n; ++i) {
+            const float left = left_.out[static_cast<std::size_t>(i)],
+                        right = right_.out[static_cast<std::size_t>(i)];
+            outL[done + i] = left * wetSame_ + right * wetCross_;
+            outR[done + i] = right * wetSame_ + left * wetCross_;
+        }
+        done += n;
     }
 }
 

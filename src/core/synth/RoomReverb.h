@@ -28,20 +28,24 @@ class RoomReverb {
         std::vector<float> line;
         std::size_t at = 0;
         float store = 0;
-        float process(float input, float feedback, float damp);
+        /// Adds the comb's output for each frame of input to out.
+        void process(const float* input, float* out, int frames, float feedback, float damp);
     };
     struct AllPass {
         std::vector<float> line;
         std::size_t at = 0;
-        float process(float input);
+        /// Passes the frames through in place.
+        void process(float* samples, int frames);
     };
     struct Side {
         std::vector<Comb> combs;
         std::vector<AllPass> allPasses;
-        float process(float input, float feedback, float damp);
+        std::vector<float> out;  // the side's sound before the width, one block
     };
+    static constexpr int kBlock = 256;  // frames processed at once
 
     Side left_, right_;
+    std::vector<float> input_;  // the mono input of one block
     float feedback_ = 0, damp_ = 0, wetSame_ = 0, wetCross_ = 0;
 };
 

@@ -134,6 +134,9 @@ void XgMixer::sendParts(float* left, float* right, int frames) {
         Gains& gains = gains_[static_cast<std::size_t>(part)];
         const float* partL = partLeft(part);
         const float* partR = partRight(part);
+        // A part with no sounding voice renders exact zeros: nothing to mix, only its gains to take.
+        bool quiet = true;
+        for (int i = 0; i < frames && quiet; ++i) quiet = partL[i] == 0 && partR[i] == 0;
         for (std::size_t level = 0; level < kXgPartLevelCount; ++level) {
             const auto which = static_cast<XgPartLevel>(level);
             const int value =
@@ -142,7 +145,7 @@ void XgMixer::sendParts(float* left, float* right, int frames) {
             const float target = which == XgPartLevel::Variation && !system ? 0 : partGain(which, value);
             const float start = gains[level];
             gains[level] = target;
-            if (start == 0 && target == 0) continue;
+            if (quiet || (start == 0 && target == 0)) continue;
             float* toL = buses[level] != nullptr ? buses[level]->left.data() : left;
             float* toR = buses[level] != nullptr ? buses[level]->right.data() : right;
             addRamped(toL, partL, start, target, frames);
