@@ -289,9 +289,11 @@ BENCHMARK(xgLayerOverhead)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(10);
-// Delay LCR, the variation type after XG System On; Rotary Spk and Auto Wah, among the costliest.
+// No variation type (00: the block idle), Delay LCR, the type after XG System On; Rotary Spk and Auto Wah,
+// among the costliest.
 BENCHMARK(effectSectionCost)
     ->Name("EffectSectionCost")
+    ->Arg(0x0000)
     ->Arg(0x0500)
     ->Arg(0x4500)
     ->Arg(0x4E00)
