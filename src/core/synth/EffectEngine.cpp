@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 #include <string_view>
+#include <utility>
 
 namespace keyvora {
 
@@ -101,13 +102,23 @@ int EffectEngine::find(int msb, int lsb) const {
 
 void EffectEngine::select(int msb, int lsb) {
     const int next = find(msb, lsb);
-    if (next == active_) return;
-    if (fadeLeft_ > 0 && next == previous_) {
-        // Back to the type that is fading out: it fades in again from where it is.
-        std::swap(active_, previous_);
-        fadeLeft_ = fadeFrames_ - fadeLeft_;
+    if (fadeLeft_ > 0) {
+        // A fade is under way: the newest choice follows once it ends (back to the type that is fading out
+        // turns the fade round instead).
+        if (next == previous_) {
+            std::swap(active_, previous_);
+            fadeLeft_ = fadeFrames_ - fadeLeft_;
+            pending_ = kNone;
+        } else {
+            pending_ = next == active_ ? kNone : next;
+        }
         return;
     }
+    startFade(next);
+}
+
+void EffectEngine::startFade(int next) {
+    if (next == active_) return;
     previous_ = active_;
     active_ = next;
     if (active_ >= 0) effects_[active_]->clear();
@@ -143,7 +154,10 @@ void EffectEngine::process(const float* inL, const float* inR, float* outL, floa
                 outR[done + i] = in * newR_[i] + (1.0f - in) * oldR_[i];
                 if (fadeLeft_ > 0) --fadeLeft_;
             }
-            if (fadeLeft_ == 0) previous_ = -1;
+            if (fadeLeft_ == 0) {
+                previous_ = -1;
+                if (pending_ != kNone) startFade(std::exchange(pending_, kNone));
+            }
         } else {
             std::copy_n(newL_.data(), n, outL + done);
             std::copy_n(newR_.data(), n, outR + done);
@@ -155,6 +169,7 @@ void EffectEngine::process(const float* inL, const float* inR, float* outL, floa
 void EffectEngine::reset() {
     active_ = 0;
     previous_ = -1;
+    pending_ = kNone;
     fadeLeft_ = 0;
     quietFrames_ = tailFrames_.empty() ? 0 : tailFrames_[0];
     effects_[0]->clear();

@@ -25,7 +25,9 @@ class EffectEngine {
 
   private:
     static constexpr int kChunk = 256;
+    static constexpr int kNone = -2;  // no type waiting (-1 is the muted block)
     int find(int msb, int lsb) const;
+    void startFade(int next);
     void render(int index, const float* inL, const float* inR, float* outL, float* outR, int frames);
 
     std::span<const EffectType> types_;
@@ -33,6 +35,7 @@ class EffectEngine {
     std::vector<long> tailFrames_;
     int active_ = 0;
     int previous_ = -1;
+    int pending_ = kNone;
     int fadeFrames_;
     int fadeLeft_ = 0;
     long quietFrames_ = 0;

@@ -292,6 +292,47 @@ TEST(VariationBlock, TypeChangeMakesNoClick) {
     EXPECT_LE(across, steady * 1.1);
 }
 
+TEST(VariationBlock, ChangesDuringAFadeFollowInTurnWithoutAClick) {
+    VariationBlock block(kRate);
+    block.setType(0x46, 0);
+    const auto tone = sine(220, 0.5);
+    render(block, frames(0.3), tone);
+    std::vector<float> left;
+    int at = frames(0.3);
+    auto play = [&](double seconds) {
+        const Stereo out = render(block, frames(seconds), [&, from = at](int i) { return tone(i + from); });
+        left.insert(left.end(), out.left.begin(), out.left.end());
+        at += frames(seconds);
+    };
+    play(0.1);
+    block.setType(0x49, 0);  // Distortion, then 5 ms later 3 Band EQ while the first fade runs
+    play(0.005);
+    block.setType(0x4C, 0);
+    play(0.3);
+    double steepest = 0;
+    for (std::size_t i = 1; i < left.size(); ++i)
+        steepest = std::max(steepest, double(std::abs(left[i] - left[i - 1])));
+    double tremolo = 0;
+    for (int i = 1; i < frames(0.1); ++i)
+        tremolo = std::max(tremolo, double(std::abs(left[i] - left[i - 1])));
+    // No step steeper than the steepest of the three types' own (Distortion's clipped edges).
+    VariationBlock distortion(kRate);
+    distortion.setType(0x49, 0);
+    render(distortion, frames(0.05), [](int) { return 0.0f; });
+    const Stereo clipped = render(distortion, frames(0.1), tone);
+    double own = tremolo;
+    for (int i = 1; i < frames(0.1); ++i)
+        own = std::max(own, double(std::abs(clipped.left[i] - clipped.left[i - 1])));
+    EXPECT_LE(steepest, own * 1.1);
+    // It ends on the last choice: the 3 Band EQ's steady output.
+    VariationBlock eq(kRate);
+    eq.setType(0x4C, 0);
+    render(eq, frames(0.05), [](int) { return 0.0f; });
+    const Stereo reference = render(eq, at, tone);
+    for (int i = at - frames(0.01); i < at; ++i)
+        ASSERT_NEAR(left[i - frames(0.3)], reference.left[i], 1e-3) << i;
+}
+
 TEST(VariationBlock, ResetReturnsToASilentDelayLcr) {
     VariationBlock block(kRate);
     block.setType(0x07, 0);
