@@ -1,6 +1,10 @@
 // What the XG layer costs the built-in synthesizer: the same 32-voice passage rendered by FluidSynth
 // alone (its own message calls, its own output) and through Keyvora's built-in synthesizer (every message
 // read by the XG layer, the output through the limiter). The difference is the layer's overhead.
+// And what the effect section costs: 16 notes with reverb, chorus and variation all in use, through the
+// built-in synthesizer (each part rendered on its own, mixed, the three effect blocks) against the same
+// notes through FluidSynth's one stereo output with its own reverb and chorus and the limiter, the way the
+// built-in synthesizer rendered before it had an effect section of its own.
 
 #include <benchmark/benchmark.h>
 #include <fluidsynth.h>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "backends/synth/SynthOut.h"
+#include "core/synth/PeakLimiter.h"
 
 namespace keyvora {
 namespace {
@@ -73,7 +78,9 @@ class PlainFluidSynth {
         settings_ = new_fluid_settings();
         fluid_settings_setstr(settings_, "synth.midi-bank-select", "xg");
         fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+        fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
         fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
+        fluid_settings_setnum(settings_, "synth.gain", 0.85);
         synth_ = new_fluid_synth(settings_);
         fluid_synth_sfload(synth_, findSoundFont("/usr/share/sounds/sf2").c_str(), 1);
     }
@@ -105,9 +112,36 @@ class PlainFluidSynth {
     }
     int voices() { return fluid_synth_get_active_voice_count(synth_); }
 
-  private:
+  protected:
     fluid_settings_t* settings_;
     fluid_synth_t* synth_;
+};
+
+/// The built-in synthesizer's rendering before its effect section: FluidSynth's reverb ("Hall 1") and
+/// chorus ("Chorus 1") mixed into its one stereo output, then the limiter.
+class FluidSynthOwnEffects : public PlainFluidSynth {
+  public:
+    FluidSynthOwnEffects() {
+        fluid_synth_set_reverb_group_roomsize(synth_, -1, 0.72);
+        fluid_synth_set_reverb_group_damp(synth_, -1, 0.30);
+        fluid_synth_set_reverb_group_width(synth_, -1, 1.0);
+        fluid_synth_set_reverb_group_level(synth_, -1, 0.70);
+        fluid_synth_set_chorus_group_nr(synth_, -1, 3);
+        fluid_synth_set_chorus_group_level(synth_, -1, 1.2);
+        fluid_synth_set_chorus_group_speed(synth_, -1, 0.45);
+        fluid_synth_set_chorus_group_depth(synth_, -1, 6.0);
+    }
+    void render(float* left, float* right) {
+        std::fill(left, left + kBlock, 0.0f);
+        std::fill(right, right + kBlock, 0.0f);
+        float* out[] = {left, right};
+        float* effects[] = {left, right, left, right};
+        fluid_synth_process(synth_, kBlock, 4, effects, 2, out);
+        limiter_.process(left, right, kBlock);
+    }
+
+  private:
+    PeakLimiter limiter_{kRate};
 };
 
 /// Keyvora's built-in synthesizer, rendering offline.
@@ -182,6 +216,66 @@ void xgLayerOverhead(benchmark::State& state) {
     state.counters["overhead_pct"] = 100 * (builtInSeconds - plainSeconds) / plainSeconds;
 }
 
+/// 16 notes (two on each of eight parts) with reverb, chorus and variation sends on every part; the
+/// variation switched on, with the type of the benchmark's argument.
+std::vector<Message> effectSetUp(int variationType) {
+    std::vector<Message> messages = {
+        {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x40, std::uint8_t(variationType >> 8),
+         std::uint8_t(variationType & 0x7F), 0xF7},
+        {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x5A, 0x01, 0xF7}};
+    for (int part = 0; part < kParts; ++part) {
+        const auto status = static_cast<std::uint8_t>(0xB0 | part);
+        messages.push_back({std::uint8_t(0xC0 | part), std::uint8_t(kPrograms[part])});
+        for (std::uint8_t controller : {91, 93, 94}) messages.push_back({status, controller, 64});
+    }
+    return messages;
+}
+
+std::vector<Message> sixteenNotes() {
+    std::vector<Message> messages;
+    for (int part = 0; part < kParts; ++part) {
+        for (int offset : {0, 7})
+            messages.push_back({std::uint8_t(0x90 | part), std::uint8_t(48 + part * 2 + offset), 100});
+    }
+    return messages;
+}
+
+/// Both in turn, pass after pass: the effect section's whole render against the render before it.
+void effectSectionCost(benchmark::State& state) {
+    FluidSynthOwnEffects before;
+    BuiltInSynth builtIn;
+    std::vector<float> left(kBlock), right(kBlock);
+    for (const Message& m : effectSetUp(static_cast<int>(state.range(0)))) {
+        before.send(m);
+        builtIn.send(m);
+    }
+    const std::vector<Message> notes = sixteenNotes(), end = passageEnd();
+    const auto once = [&](auto& synth) {
+        const double began = threadCpuSeconds();
+        for (const Message& m : notes) synth.send(m);
+        for (int block = 0; block < kBlocks; ++block) {
+            synth.render(left.data(), right.data());
+            benchmark::DoNotOptimize(left.data());
+        }
+        const double seconds = threadCpuSeconds() - began;
+        for (const Message& m : end) synth.send(m);
+        for (int block = 0; block < 8; ++block) synth.render(left.data(), right.data());
+        return seconds;
+    };
+    double beforeSeconds = 0, builtInSeconds = 0;
+    for (auto _ : state) {
+        const double a = once(before);
+        const double b = once(builtIn);
+        beforeSeconds += a;
+        builtInSeconds += b;
+        state.SetIterationTime(a + b);
+    }
+    const double audioSeconds = kBlocks * kBlock / kRate * static_cast<double>(state.iterations());
+    state.counters["before_pct_core"] = 100 * beforeSeconds / audioSeconds;
+    state.counters["now_pct_core"] = 100 * builtInSeconds / audioSeconds;
+    state.counters["ratio"] = builtInSeconds / beforeSeconds;
+}
+
 BENCHMARK(renderPassage<PlainFluidSynth>)
     ->Name("FluidSynthAlone")
     ->UseManualTime()
@@ -195,6 +289,17 @@ BENCHMARK(xgLayerOverhead)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(10);
+// No variation type (00: the block idle), Delay LCR, the type after XG System On; Rotary Spk and Auto Wah,
+// among the costliest.
+BENCHMARK(effectSectionCost)
+    ->Name("EffectSectionCost")
+    ->Arg(0x0000)
+    ->Arg(0x0500)
+    ->Arg(0x4500)
+    ->Arg(0x4E00)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5);
 
 }  // namespace
 }  // namespace keyvora

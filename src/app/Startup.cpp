@@ -71,8 +71,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.addOption(midiIn);
     parser.process(arguments);
     if (parser.isSet(version)) {
-        const QString text = QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion() +
-                             '\n' + kLicenceVersionText;
+        const QString text = QCoreApplication::applicationName() + ' ' +
+                             QCoreApplication::applicationVersion() + '\n' + kLicenceVersionText;
         std::fputs(text.toLocal8Bit().constData(), stdout);
         std::exit(EXIT_SUCCESS);
     }

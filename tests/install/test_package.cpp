@@ -81,7 +81,8 @@ TEST(PackageTest, HoldsTheInstalledTreeAndDependsOnWhatTheProgramNeeds) {
     QFile copyright(unpacked.filePath("usr/share/doc/keyvora/copyright"));
     ASSERT_TRUE(copyright.open(QIODevice::ReadOnly)) << "no copyright file in the package";
     const QString text = QString::fromUtf8(copyright.readAll());
-    EXPECT_TRUE(text.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+    EXPECT_TRUE(
+        text.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
     EXPECT_TRUE(text.contains("\nFiles: *\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\nLicense: GPL-3.0+\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("/usr/share/common-licenses/GPL-3")) << text.toStdString();

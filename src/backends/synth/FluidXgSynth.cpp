@@ -2,11 +2,29 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/synth/XgMixer.h"
+
 namespace keyvora {
 
 namespace {
 
 constexpr int kChannels = 16;
+
+// A released note's pitch shift rides on two controllers that MIDI leaves undefined, reserved here: the
+// shift up and the shift down, in steps of 10 cents.
+constexpr int kShiftUpController = 14;
+constexpr int kShiftDownController = 15;
+constexpr double kShiftStepCents = 10;
+constexpr double kShiftRangeCents = 127 * kShiftStepCents;
+
+// A note's polyphonic pressure carries its place (0 to 63, 32 the part's pan) and, from 64 up, that its key
+// is still held: the note-on sets place + 64, the note-off takes the 64 away.
+constexpr int kHeld = 64;
+constexpr int kCentrePlace = 32;
+constexpr double kPlaceSpan = 1000 * 127.0 / kCentrePlace;  // place 0 and 64 hard left and right of the part
 
 /// The FluidSynth generator behind each offset of the XG layer.
 int fluidGenerator(XgGen gen) {
@@ -43,17 +61,20 @@ int fluidGenerator(XgGen gen) {
             return GEN_MODENVRELEASE;
         case XgGen::PitchOffset:
             return GEN_COARSETUNE;
+        case XgGen::PitchReleaseShift:  // two controllers, not a generator
         case XgGen::Count:
             break;
     }
     return GEN_LAST;
 }
 
-/// A modulator from a source to a generator, with no second source.
+/// A modulator from a source (times a second one, when given) to a generator.
 struct Modulator {
-    Modulator(int source, int flags, int destination, double amount) : mod(new_fluid_mod()) {
+    Modulator(int source, int flags, int destination, double amount, int source2 = FLUID_MOD_NONE,
+              int flags2 = 0)
+        : mod(new_fluid_mod()) {
         fluid_mod_set_source1(mod, source, flags);
-        fluid_mod_set_source2(mod, FLUID_MOD_NONE, 0);
+        fluid_mod_set_source2(mod, source2, flags2);
         fluid_mod_set_dest(mod, destination);
         fluid_mod_set_amount(mod, amount);
     }
@@ -65,29 +86,60 @@ struct Modulator {
 
 }  // namespace
 
-FluidXgSynth::FluidXgSynth(fluid_synth_t* synth, int soundFontId) : synth_(synth), soundFontId_(soundFontId) {
+FluidXgSynth::FluidXgSynth(fluid_synth_t* synth, int soundFontId, XgMixer& mixer)
+    : synth_(synth), soundFontId_(soundFontId), mixer_(mixer) {
     // The modulation wheel's vibrato is the part's own (its pitch, filter and amplitude depths), not the
     // SoundFont's fixed 50 cents.
     const Modulator wheelVibrato(1, FLUID_MOD_CC | FLUID_MOD_LINEAR | FLUID_MOD_UNIPOLAR | FLUID_MOD_POSITIVE,
                                  GEN_VIBLFOTOPITCH, 50);
     fluid_synth_remove_default_mod(synth_, wheelVibrato.mod);
-    // Each note's own pan rides on its key's polyphonic pressure, set just before the note starts: 64 is
-    // the part's pan, 1 and 127 are hard left and right of it.
-    const Modulator notePan(FLUID_MOD_KEYPRESSURE,
-                            FLUID_MOD_GC | FLUID_MOD_LINEAR | FLUID_MOD_BIPOLAR | FLUID_MOD_POSITIVE, GEN_PAN,
-                            1000);
-    fluid_synth_add_default_mod(synth_, notePan.mod, FLUID_SYNTH_OVERWRITE);
+    // Each note's own pan rides on its key's polyphonic pressure (see kHeld): the pressure itself, less
+    // the held flag's 64 while held and less the centre always, whether held or released.
+    constexpr int pressure = FLUID_MOD_KEYPRESSURE;
+    constexpr int linear = FLUID_MOD_GC | FLUID_MOD_LINEAR | FLUID_MOD_UNIPOLAR | FLUID_MOD_POSITIVE;
+    constexpr int held = FLUID_MOD_GC | FLUID_MOD_SWITCH | FLUID_MOD_UNIPOLAR | FLUID_MOD_POSITIVE;
+    constexpr int released = FLUID_MOD_GC | FLUID_MOD_SWITCH | FLUID_MOD_UNIPOLAR | FLUID_MOD_NEGATIVE;
+    const double centre = kPlaceSpan * kCentrePlace / 127, flag = kPlaceSpan * kHeld / 127;
+    const Modulator modulators[] = {
+        {pressure, linear, GEN_PAN, kPlaceSpan},
+        {pressure, held, GEN_PAN, -flag - centre},
+        {pressure, released, GEN_PAN, -centre},
+        // Once released, the pitch and the pitch envelope's depth move by the part's release shift in
+        // opposite directions: no step at the release, and the falling envelope ends at the release level.
+        {pressure, released, GEN_FINETUNE, kShiftRangeCents, kShiftUpController, FLUID_MOD_CC | linear},
+        {pressure, released, GEN_MODENVTOPITCH, -kShiftRangeCents, kShiftUpController, FLUID_MOD_CC | linear},
+        {pressure, released, GEN_FINETUNE, -kShiftRangeCents, kShiftDownController, FLUID_MOD_CC | linear},
+        {pressure, released, GEN_MODENVTOPITCH, kShiftRangeCents, kShiftDownController,
+         FLUID_MOD_CC | linear},
+    };
+    for (const Modulator& modulator : modulators)
+        fluid_synth_add_default_mod(synth_, modulator.mod, FLUID_SYNTH_OVERWRITE);
 }
 
 void FluidXgSynth::noteOn(int channel, int key, int velocity, int pan) {
-    fluid_synth_key_pressure(synth_, channel, key, 64 + pan);
+    const int place = std::clamp(kCentrePlace + (pan + (pan > 0 ? 1 : 0)) / 2, 0, kHeld - 1);
+    places_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(key)] =
+        static_cast<std::uint8_t>(place);
+    fluid_synth_key_pressure(synth_, channel, key, kHeld + place);
     fluid_synth_noteon(synth_, channel, key, velocity);
 }
 
-void FluidXgSynth::noteOff(int channel, int key) { fluid_synth_noteoff(synth_, channel, key); }
+void FluidXgSynth::noteOff(int channel, int key) {
+    fluid_synth_key_pressure(synth_, channel, key,
+                             places_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(key)]);
+    fluid_synth_noteoff(synth_, channel, key);
+}
 
 void FluidXgSynth::controlChange(int channel, int controller, int value) {
+    if (controller == kShiftUpController || controller == kShiftDownController) return;  // ours
     fluid_synth_cc(synth_, channel, controller, value);
+    if (controller == 121) sendShift(channel);  // in case resetting the controllers cleared it
+}
+
+void FluidXgSynth::sendShift(int channel) {
+    const int steps = shifts_[static_cast<std::size_t>(channel)];
+    fluid_synth_cc(synth_, channel, kShiftUpController, std::max(0, steps));
+    fluid_synth_cc(synth_, channel, kShiftDownController, std::max(0, -steps));
 }
 
 void FluidXgSynth::selectProgram(int channel, int bank, int program) {
@@ -106,6 +158,12 @@ void FluidXgSynth::channelPressure(int channel, int value) {
 void FluidXgSynth::pitchBend(int channel, int value) { fluid_synth_pitch_bend(synth_, channel, value); }
 
 void FluidXgSynth::setOffset(int channel, XgGen gen, double value) {
+    if (gen == XgGen::PitchReleaseShift) {
+        shifts_[static_cast<std::size_t>(channel)] = static_cast<int>(
+            std::lround(std::clamp(value, -kShiftRangeCents, kShiftRangeCents) / kShiftStepCents));
+        sendShift(channel);
+        return;
+    }
     // Coarse tune counts semitones; the layer speaks in cents.
     const double scaled = gen == XgGen::PitchOffset ? value / 100 : value;
     fluid_synth_set_gen(synth_, channel, fluidGenerator(gen), static_cast<float>(scaled));
@@ -114,28 +172,28 @@ void FluidXgSynth::setOffset(int channel, XgGen gen, double value) {
         fluid_synth_set_gen(synth_, channel, GEN_MODLFOFREQ, static_cast<float>(value));
 }
 
-void FluidXgSynth::setReverb(const ReverbSetting& setting) {
-    fluid_synth_set_reverb_group_roomsize(synth_, -1, setting.roomSize);
-    fluid_synth_set_reverb_group_damp(synth_, -1, setting.damping);
-    fluid_synth_set_reverb_group_width(synth_, -1, setting.width);
-    fluid_synth_set_reverb_group_level(synth_, -1, setting.level);
+void FluidXgSynth::setReverb(const ReverbSetting& setting) { mixer_.setReverb(setting); }
+
+void FluidXgSynth::setPartLevel(int channel, XgPartLevel level, int value) {
+    mixer_.setPartLevel(channel, level, value);
 }
 
-void FluidXgSynth::setChorus(const ChorusSetting& setting) {
-    fluid_synth_set_chorus_group_nr(synth_, -1, setting.voices);
-    fluid_synth_set_chorus_group_level(synth_, -1, setting.level);
-    fluid_synth_set_chorus_group_speed(synth_, -1, setting.speedHz);
-    fluid_synth_set_chorus_group_depth(synth_, -1, setting.depthMs);
-    fluid_synth_set_chorus_group_type(synth_, -1,
-                                      setting.triangle ? FLUID_CHORUS_MOD_TRIANGLE : FLUID_CHORUS_MOD_SINE);
-}
+void FluidXgSynth::setEffectLevel(XgEffectLevel level, int value) { mixer_.setEffectLevel(level, value); }
+
+void FluidXgSynth::setChorusType(int msb, int lsb) { mixer_.setChorusType(msb, lsb); }
+
+void FluidXgSynth::setVariationType(int msb, int lsb) { mixer_.setVariationType(msb, lsb); }
 
 void FluidXgSynth::reset() {
     fluid_synth_system_reset(synth_);
+    mixer_.clear();
     for (int channel = 0; channel < kChannels; ++channel) {
         for (int gen = 0; gen < static_cast<int>(kXgGenCount); ++gen) {
-            fluid_synth_set_gen(synth_, channel, fluidGenerator(static_cast<XgGen>(gen)), 0);
+            const int fluidGen = fluidGenerator(static_cast<XgGen>(gen));
+            if (fluidGen != GEN_LAST) fluid_synth_set_gen(synth_, channel, fluidGen, 0);
         }
+        shifts_[static_cast<std::size_t>(channel)] = 0;
+        sendShift(channel);
         fluid_synth_set_gen(synth_, channel, GEN_MODLFOFREQ, 0);
         // An XG part glides to every new note while portamento is on, not only to overlapping ones.
         fluid_synth_set_portamento_mode(synth_, channel, FLUID_CHANNEL_PORTAMENTO_MODE_EACH_NOTE);

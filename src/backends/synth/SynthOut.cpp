@@ -15,6 +15,7 @@
 #include "backends/synth/VlEngine.h"
 #include "core/synth/PeakLimiter.h"
 #include "core/synth/XgLayer.h"
+#include "core/synth/XgMixer.h"
 
 namespace keyvora {
 
@@ -90,6 +91,12 @@ class SynthEngine : public OutputConnection {
         fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
         fluid_settings_setnum(settings_, "synth.sample-rate", options.sampleRate);
         fluid_settings_setnum(settings_, "synth.gain", kGain);
+        // Each part renders into a stereo pair of its own, which the mixer takes to the output and the effect
+        // blocks; FluidSynth's own reverb and chorus are not used.
+        fluid_settings_setint(settings_, "synth.audio-groups", XgMixer::kParts);
+        fluid_settings_setint(settings_, "synth.audio-channels", XgMixer::kParts);
+        fluid_settings_setint(settings_, "synth.reverb.active", 0);
+        fluid_settings_setint(settings_, "synth.chorus.active", 0);
         fluid_settings_setstr(settings_, "audio.jack.id", kClientName);
         fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
 
@@ -112,7 +119,12 @@ class SynthEngine : public OutputConnection {
         double rate = options.sampleRate;
         fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
         limiter_ = std::make_unique<PeakLimiter>(rate);
-        fluidXg_ = std::make_unique<FluidXgSynth>(synth_, soundFontId);
+        mixer_ = std::make_unique<XgMixer>(rate);
+        for (int part = 0; part < XgMixer::kParts; ++part) {
+            partBuffers_[static_cast<std::size_t>(2 * part)] = mixer_->partLeft(part);
+            partBuffers_[static_cast<std::size_t>(2 * part + 1)] = mixer_->partRight(part);
+        }
+        fluidXg_ = std::make_unique<FluidXgSynth>(synth_, soundFontId, *mixer_);
         vl_ = std::make_unique<VlEngine>(rate);
         xg_ = std::make_unique<XgLayer>(*fluidXg_);
         xg_->attachVl(vl_.get());
@@ -141,12 +153,22 @@ class SynthEngine : public OutputConnection {
     }
 
   private:
-    /// Renders into zeroed buffers: reverb and chorus mixed into the dry sound, then the limiter.
+    /// Renders the parts one by one, a stretch at a time, mixes them with the effect blocks into the
+    /// output (overwritten), then limits it.
     int process(int frames, int channels, float* out[]) {
         if (channels < 2) return FLUID_FAILED;
-        float* effects[] = {out[0], out[1], out[0], out[1]};
-        const int result = fluid_synth_process(synth_, frames, 4, effects, 2, out);
-        vl_->process(out[0], out[1], frames);  // the VL part, dry
+        int result = FLUID_OK;
+        for (int done = 0; done < frames;) {
+            const int stretch = std::min(XgMixer::kBlockFrames, frames - done);
+            for (float* buffer : partBuffers_) std::fill(buffer, buffer + stretch, 0.0f);
+            if (fluid_synth_process(synth_, stretch, 0, nullptr, static_cast<int>(partBuffers_.size()),
+                                    partBuffers_.data()) != FLUID_OK)
+                result = FLUID_FAILED;
+            // The VL plug-in's part is channel 1's: its sound takes that part's dry level and sends.
+            vl_->process(partBuffers_[0], partBuffers_[1], stretch);
+            mixer_->mix(out[0] + done, out[1] + done, stretch);
+            done += stretch;
+        }
         limiter_->process(out[0], out[1], frames);
         return result;
     }
@@ -187,6 +209,8 @@ class SynthEngine : public OutputConnection {
     fluid_audio_driver_t* driver_ = nullptr;
     bool usesJack_ = false;
     std::unique_ptr<PeakLimiter> limiter_;  // used only by the thread that renders
+    std::unique_ptr<XgMixer> mixer_;
+    std::array<float*, 2 * XgMixer::kParts> partBuffers_{};  // the mixer's part buffers, left and right
     std::unique_ptr<FluidXgSynth> fluidXg_;
     std::unique_ptr<VlEngine> vl_;  // the parts whose bank MSB is 81
     std::unique_ptr<XgLayer> xg_;   // every message goes through the XG layer

@@ -32,12 +32,6 @@ constexpr int kDrumBank = 128;
 
 double offset(int value) { return value - 64; }
 
-/// Level of the dry path as attenuation: the same square law as a part's volume.
-double dryAttenuation(int dry) {
-    if (dry <= 0) return kMaxAttenuationCb;
-    return std::min(kMaxAttenuationCb, 400 * std::log10(127.0 / dry));
-}
-
 struct ReverbType {
     int msb, lsb;
     ReverbSetting setting;
@@ -59,26 +53,6 @@ constexpr ReverbType kSynthReverbs[] = {
     {0x13, 0x00, {0.25, 0.70, 0.40, 0.60}},  // Basement
 };
 
-struct ChorusType {
-    int msb, lsb;
-    ChorusSetting setting;
-};
-
-// Chorus: several slow voices; celeste: fewer, faster and shallower; flanger: one short, deep sweep.
-constexpr ChorusType kChorusTypes[] = {
-    {0x41, 0x00, {3, 1.2, 0.45, 6.0, false}},   // Chorus 1
-    {0x41, 0x01, {3, 1.2, 0.70, 8.0, false}},   // Chorus 2
-    {0x41, 0x02, {4, 1.4, 0.30, 10.0, false}},  // Chorus 3
-    {0x41, 0x08, {3, 1.2, 0.60, 8.0, true}},    // Chorus 4
-    {0x42, 0x00, {2, 1.2, 1.20, 3.0, true}},    // Celeste 1
-    {0x42, 0x01, {2, 1.2, 1.60, 4.0, true}},    // Celeste 2
-    {0x42, 0x02, {2, 1.4, 0.90, 5.0, true}},    // Celeste 3
-    {0x42, 0x08, {3, 1.2, 1.30, 4.0, false}},   // Celeste 4
-    {0x43, 0x00, {2, 2.5, 0.25, 2.5, true}},    // Flanger 1
-    {0x43, 0x01, {2, 2.5, 0.15, 3.5, true}},    // Flanger 2
-    {0x43, 0x08, {2, 3.0, 0.40, 2.0, false}},   // Flanger 3
-};
-
 template <typename Type, std::size_t N>
 auto lookUp(const Type (&types)[N], int msb, int lsb) {
     // An unknown variation of a known type sounds like the type's first variation.
@@ -97,11 +71,6 @@ ReverbSetting reverbForXgType(int msb, int lsb) {
     return lookUp(kSynthReverbs, msb, lsb);
 }
 
-ChorusSetting chorusForXgType(int msb, int lsb) {
-    if (msb == 0) return {};
-    return lookUp(kChorusTypes, msb, lsb);
-}
-
 std::array<double, kXgGenCount> xgOffsets(const XgPart& part) {
     std::array<double, kXgGenCount> gens{};
     const auto set = [&gens](XgGen gen, double value) { gens[static_cast<std::size_t>(gen)] = value; };
@@ -114,20 +83,21 @@ std::array<double, kXgGenCount> xgOffsets(const XgPart& part) {
     set(XgGen::Release, offset(part.release) * kEnvelopeTc);
     const double wheelLevel = offset(part.wheelAmplitude) / 64 * wheel * kWheelLevelCb;
     const double soft = part.softPedal ? kSoftPedalCb : 0;
-    set(XgGen::Attenuation,
-        std::clamp(dryAttenuation(part.dry) - wheelLevel + soft, -kMaxAttenuationCb, kMaxAttenuationCb));
+    set(XgGen::Attenuation, std::clamp(soft - wheelLevel, -kMaxAttenuationCb, kMaxAttenuationCb));
     set(XgGen::VibratoRate, offset(part.vibratoRate) * kVibratoRateCents);
     set(XgGen::VibratoDepth, offset(part.vibratoDepth) * kVibratoDepthCents);
     set(XgGen::VibratoDelay, offset(part.vibratoDelay) * kVibratoDelayTc);
     set(XgGen::WheelPitch, wheel * part.wheelPitch * kWheelPitchCents);
     set(XgGen::WheelFilter, wheel * part.wheelFilter * kWheelFilterCents);
     set(XgGen::WheelAmplitude, wheel * part.wheelLfoAmp * kWheelAmplitudeCb);
-    if (part.pitchInitial != 64) {
+    if (part.pitchInitial != 64 || part.pitchRelease != 64) {
         // The note starts away from its pitch and glides to it over the pitch attack: a constant offset
-        // taken back by the modulation envelope as it rises.
+        // taken back by the modulation envelope as it rises. At the release both move by the distance to
+        // the release level, so that the falling envelope takes the pitch there.
         const double level = offset(part.pitchInitial) * kPitchLevelCents;
         set(XgGen::PitchOffset, level);
         set(XgGen::PitchEnvelope, -level);
+        set(XgGen::PitchReleaseShift, offset(part.pitchRelease) * kPitchLevelCents - level);
         set(XgGen::PitchEnvAttack,
             kPitchEnvBaseTc + offset(part.pitchAttack) * kEnvelopeTc - kSoundFontFastestTc);
         set(XgGen::PitchEnvRelease,
@@ -145,7 +115,7 @@ int xgVelocity(int velocity, int depth, int offsetValue) {
     return std::clamp(curved, 1, 127);
 }
 
-XgLayer::XgLayer(XgSynth& synth, std::uint32_t seed) : synth_(synth), random_(seed) {
+XgLayer::XgLayer(XgSynth& synth, std::uint32_t seed) : synth_(synth), effects_(synth), random_(seed) {
     for (auto& keys : sounding_) keys.fill(-1);
 }
 
@@ -158,9 +128,8 @@ void XgLayer::reset() {
     transpose_ = 0;
     for (int channel = 0; channel < 16; ++channel) applyOffsets(channel);
     reverb_ = reverbForXgType(0x01, 0x00);  // Hall 1
-    chorus_ = chorusForXgType(0x41, 0x00);  // Chorus 1
     synth_.setReverb(reverb_);
-    synth_.setChorus(chorus_);
+    effects_.reset();
     if (vl_ != nullptr) vl_->vlReset();
 }
 
@@ -230,15 +199,13 @@ void XgLayer::parameterChange(int high, int mid, int low, const std::uint8_t* da
         }
         return;
     }
-    if (high == 0x02 && mid == 0x01 && size >= 2) {
-        if (low == 0x00) {
+    if (high == 0x02 && mid == 0x01) {
+        if (low == 0x00 && size >= 2) {
             reverb_ = reverbForXgType(data[0], data[1]);
             synth_.setReverb(reverb_);
-        } else if (low == 0x20) {
-            chorus_ = chorusForXgType(data[0], data[1]);
-            synth_.setChorus(chorus_);
+        } else {
+            effects_.parameter(low, data, size);
         }
-        // The variation block (02 01 40 and up) has no counterpart in the built-in synthesizer.
         return;
     }
     if (high == 0x08 && mid < 16) partParameter(mid, low, data[0]);
@@ -259,8 +226,8 @@ void XgLayer::partParameter(int channel, int parameter, int value) {
             synth_.controlChange(channel, 10, value == 0 ? 64 : value);
             return;
         case 0x11:
-            part.dry = value;
-            break;
+            effects_.setDry(channel, value);
+            return;
         case 0x1B:
             part.decay = value;
             break;
@@ -306,6 +273,7 @@ void XgLayer::controlChange(int channel, int controller, int value) {
     }
     synth_.controlChange(channel, controller, value);
     vlControlChange(channel, controller, value);
+    if (effects_.controlChange(channel, controller, value)) return;
     switch (controller) {
         case 0:
             part.bankMsb = value;

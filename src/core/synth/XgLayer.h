@@ -10,28 +10,30 @@
 #include <random>
 
 #include "core/synth/VlVoices.h"
+#include "core/synth/XgEffects.h"
 
 namespace keyvora {
 
 /// SoundFont generators the XG layer offsets per part (units as in a SoundFont: cents, timecents,
 /// centibels).
 enum class XgGen : std::uint8_t {
-    FilterCutoff,     ///< cents
-    FilterQ,          ///< centibels
-    Attack,           ///< volume envelope, timecents
-    Decay,            ///< volume envelope, timecents
-    Release,          ///< volume envelope, timecents
-    Attenuation,      ///< centibels
-    VibratoRate,      ///< vibrato and modulation LFO frequency, cents
-    VibratoDepth,     ///< vibrato LFO to pitch, cents
-    VibratoDelay,     ///< vibrato LFO delay, timecents
-    WheelPitch,       ///< modulation LFO to pitch, cents
-    WheelFilter,      ///< modulation LFO to filter cutoff, cents
-    WheelAmplitude,   ///< modulation LFO to volume, centibels
-    PitchEnvelope,    ///< modulation envelope to pitch, cents
-    PitchEnvAttack,   ///< modulation envelope attack, timecents
-    PitchEnvRelease,  ///< modulation envelope release, timecents
-    PitchOffset,      ///< coarse tune, cents
+    FilterCutoff,       ///< cents
+    FilterQ,            ///< centibels
+    Attack,             ///< volume envelope, timecents
+    Decay,              ///< volume envelope, timecents
+    Release,            ///< volume envelope, timecents
+    Attenuation,        ///< centibels
+    VibratoRate,        ///< vibrato and modulation LFO frequency, cents
+    VibratoDepth,       ///< vibrato LFO to pitch, cents
+    VibratoDelay,       ///< vibrato LFO delay, timecents
+    WheelPitch,         ///< modulation LFO to pitch, cents
+    WheelFilter,        ///< modulation LFO to filter cutoff, cents
+    WheelAmplitude,     ///< modulation LFO to volume, centibels
+    PitchEnvelope,      ///< modulation envelope to pitch, cents
+    PitchEnvAttack,     ///< modulation envelope attack, timecents
+    PitchEnvRelease,    ///< modulation envelope release, timecents
+    PitchOffset,        ///< coarse tune, cents
+    PitchReleaseShift,  ///< where a released note's pitch goes, from where its pitch envelope began, cents
     Count
 };
 constexpr std::size_t kXgGenCount = static_cast<std::size_t>(XgGen::Count);
@@ -42,23 +44,11 @@ struct ReverbSetting {
     bool operator==(const ReverbSetting&) const = default;
 };
 
-/// Chorus settings in the synthesizer's terms.
-struct ChorusSetting {
-    int voices = 0;
-    double level = 0;  ///< 0 to 10
-    double speedHz = 0;
-    double depthMs = 0;
-    bool triangle = false;  ///< triangle rather than sine modulation
-    bool operator==(const ChorusSetting&) const = default;
-};
-
 /// The reverb setting that sounds like the XG reverb type (type MSB, LSB); type 00 is no reverb.
 ReverbSetting reverbForXgType(int msb, int lsb);
-/// The chorus setting that sounds like the XG chorus type (chorus, celeste, flanger); type 00 is none.
-ChorusSetting chorusForXgType(int msb, int lsb);
 
-/// What the XG layer asks of the synthesizer behind it.
-class XgSynth {
+/// What the XG layer asks of the synthesizer behind it: its voices, and its mixer with the effect blocks.
+class XgSynth : public XgEffectTarget {
   public:
     virtual ~XgSynth() = default;
     /// pan: −64 (left) to 63 (right) for this note alone; 0 keeps the part's pan.
@@ -73,7 +63,6 @@ class XgSynth {
     /// Sets one generator offset of a part; it acts on sounding notes too.
     virtual void setOffset(int channel, XgGen gen, double value) = 0;
     virtual void setReverb(const ReverbSetting& setting) = 0;
-    virtual void setChorus(const ChorusSetting& setting) = 0;
     /// Silences everything and returns every part, controller and effect to its start state.
     virtual void reset() = 0;
     /// A system-exclusive message the XG layer does not take (GM, GS, tuning); payload without F0 and F7.
@@ -85,7 +74,6 @@ struct XgPart {
     int velocityDepth = 64;     // 08 cc 0C
     int velocityOffset = 64;    // 08 cc 0D
     int pan = 64;               // 08 cc 0E; 0 = random
-    int dry = 127;              // 08 cc 11
     int decay = 64;             // 08 cc 1B (also NRPN 01 64)
     int wheelAmplitude = 64;    // 08 cc 1F
     int wheelPitch = 10;        // 08 cc 20
@@ -139,7 +127,8 @@ class XgLayer {
     const XgPart& part(int channel) const { return parts_[static_cast<std::size_t>(channel)]; }
     int transpose() const { return transpose_; }
     ReverbSetting reverb() const { return reverb_; }
-    ChorusSetting chorus() const { return chorus_; }
+    /// The dry levels, the sends, the returns and the chorus and variation types.
+    const XgEffectSection& effects() const { return effects_; }
 
   private:
     bool receiveSysEx(const std::uint8_t* payload, std::size_t size);
@@ -170,7 +159,7 @@ class XgLayer {
     std::array<std::array<std::int8_t, 128>, 16> sounding_{};
     int transpose_ = 0;
     ReverbSetting reverb_;
-    ChorusSetting chorus_;
+    XgEffectSection effects_;
     std::minstd_rand random_;
 };
 

@@ -14,7 +14,7 @@
 
 #include "backends/synth/SynthOut.h"
 #include "core/voices/VoiceList.h"
-#include "midi/AudioMeasure.h"
+#include "support/AudioMeasure.h"
 
 namespace keyvora::test {
 

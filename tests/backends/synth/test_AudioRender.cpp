@@ -14,11 +14,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
-#include "AudioMeasure.h"
 #include "WavFile.h"
 #include "backends/synth/SynthAudioRenderer.h"
 #include "core/export/AudioExport.h"
+#include "support/AudioMeasure.h"
 #include "support/FakeAudioRenderer.h"
 #include "support/MainWindowFixture.h"
 #include "support/TakeRig.h"
@@ -152,6 +153,47 @@ TEST_F(AudioRenderTest, AFlacFileHoldsTheSameSound) {
         largest = std::max(largest, std::abs(samples[2 * i] - wav.left[i]));
     EXPECT_LT(largest, 2.0f / 8388608);
     EXPECT_FALSE(QFileInfo(dir.filePath("take.flac")).size() >= QFileInfo(dir.filePath("take.wav")).size());
+}
+
+// A take played with the variation "Echo" switched on and its Level up: the exported file carries the
+// echoes. The export is the dry take's plus the variation's return (the mixer is linear and the export
+// repeatable), so their difference is the echo alone: silent until some time after the note, then the
+// note again at its own level, and again, softer, after as long once more.
+TEST_F(AudioRenderTest, ATakePlayedWithEchoCarriesTheEchoes) {
+    sound.setValue(S::Reverb, 0);
+    voice = ChosenVoice{0, 0, 13};  // Xylophone: a sharp start
+    load("0.5,0.55,36\r\n");
+    const WavFile dry = exportWav("dry.wav");
+    ASSERT_EQ(dry.fault, "");
+    const double note = levelAt(dry.left, 500, 10);
+    ASSERT_GT(note, 0.05);
+
+    sound.chooseEntry(EffectList::VarType, 2);  // "Echo"
+    sound.setOn(SoundSwitch::Variation, true);
+    sound.setValue(S::VariationTime, 127);
+    const WavFile echo = exportWav("echo.wav");
+    ASSERT_EQ(echo.fault, "");
+    ASSERT_GE(echo.left.size(), dry.left.size());
+    std::vector<float> wet(dry.left.size());
+    for (std::size_t i = 0; i < wet.size(); ++i) wet[i] = echo.left[i] - dry.left[i];
+
+    // Where a sound begins: the first millisecond whose next 10 ms are louder than a twentieth of the note.
+    const auto begins = [note](const std::vector<float>& channel) {
+        for (double at = 0; at < 3000; at += 1) {
+            if (levelAt(channel, at, 10) > 0.05 * note) return at;
+        }
+        return -1.0;
+    };
+    const double played = begins(dry.left), first = begins(wet);
+    ASSERT_GT(first - played, 50) << "an echo, not a doubling of the note";
+    EXPECT_NEAR(levelAt(wet, first, 10), levelAt(dry.left, played, 10), 0.1 * note) << "the note again";
+    // The second echo: the loudest 10 ms near its time, against the 20 ms before it.
+    const double second = first + (first - played);
+    double again = 0;
+    for (double at = second - 5; at <= second + 20; at += 1) again = std::max(again, levelAt(wet, at, 10));
+    EXPECT_GT(again, 1.3 * levelAt(wet, second - 25, 20)) << "and again";
+    EXPECT_LT(again, levelAt(wet, first, 10)) << "softer";
+    EXPECT_GT(lastHeard(echo), lastHeard(dry));
 }
 
 // ---- F8 on the window -----------------------------------------------------------------------------------

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <numbers>
 
-#include "AudioMeasure.h"
 #include "backends/synth/SynthOut.h"
 #include "core/midi/SystemMidiOut.h"
 #include "core/midi/modAPIMidi.h"
 #include "core/state/SharedState.h"
+#include "support/AudioMeasure.h"
 #include "support/FakeBackend.h"
 
 namespace keyvora {

@@ -11,9 +11,9 @@
 #include <numbers>
 #include <vector>
 
-#include "AudioMeasure.h"
-#include "backends/synth/SynthOut.h"
 #include "core/voices/VoiceList.h"
+#include "support/AudioMeasure.h"
+#include "support/OfflineSynth.h"
 
 namespace keyvora {
 namespace {
@@ -26,20 +26,7 @@ constexpr int kTrumpet = 56;
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Stereo {
-    std::vector<float> left, right;
-
-    /// The frames between two times, in seconds, of one channel or of both summed.
-    std::vector<float> slice(double from, double to, int channel = -1) const {
-        const auto first = static_cast<std::size_t>(from * kRate);
-        const auto last = std::min(left.size(), static_cast<std::size_t>(to * kRate));
-        std::vector<float> out;
-        for (std::size_t i = first; i < last; ++i) {
-            out.push_back(channel == 0 ? left[i] : channel == 1 ? right[i] : 0.5f * (left[i] + right[i]));
-        }
-        return out;
-    }
-};
+using Stereo = test::Sound;
 
 using test::rms;
 
@@ -107,33 +94,7 @@ double brightness(const std::vector<float>& samples) {
     return rms(slope) / rms(samples) * kRate / (2 * std::numbers::pi);
 }
 
-/// The built-in synthesizer rendering offline, fed with the bytes the window would send.
-class Synth {
-  public:
-    Synth() {
-        SynthOut::Options options;
-        options.offline = true;
-        options.sampleRate = kRate;
-        synth_ = std::make_unique<SynthOut>(options);
-        EXPECT_EQ(synth_->open(0, connection_), midierr::kOk);
-    }
-
-    void send(const Bytes& bytes) { ASSERT_EQ(connection_->send(bytes.data(), bytes.size()), midierr::kOk); }
-    void play(double seconds) {
-        const auto frames = static_cast<std::size_t>(seconds * kRate);
-        const std::size_t start = sound_.left.size();
-        sound_.left.resize(start + frames);
-        sound_.right.resize(start + frames);
-        ASSERT_TRUE(synth_->render(sound_.left.data() + start, sound_.right.data() + start,
-                                   static_cast<int>(frames)));
-    }
-    const Stereo& sound() const { return sound_; }
-
-  private:
-    std::unique_ptr<SynthOut> synth_;
-    std::unique_ptr<OutputConnection> connection_;
-    Stereo sound_;
-};
+using Synth = test::OfflineSynth;
 
 Bytes xg(int high, int mid, int low, int data) {
     return {

@@ -45,7 +45,12 @@ class RecordingSynth : public XgSynth {
     void pitchBend(int channel, int value) override { bends.push_back({channel, value}); }
     void setOffset(int channel, XgGen gen, double value) override { offsets[{channel, gen}] = value; }
     void setReverb(const ReverbSetting& setting) override { reverb = setting; }
-    void setChorus(const ChorusSetting& setting) override { chorus = setting; }
+    void setPartLevel(int channel, XgPartLevel level, int value) override {
+        partLevels[{channel, level}] = value;
+    }
+    void setEffectLevel(XgEffectLevel level, int value) override { effectLevels[level] = value; }
+    void setChorusType(int msb, int lsb) override { chorus = {msb, lsb}; }
+    void setVariationType(int msb, int lsb) override { variation = {msb, lsb}; }
     void reset() override {
         ++resets;
         offsets.clear();
@@ -68,7 +73,9 @@ class RecordingSynth : public XgSynth {
     std::vector<std::pair<int, int>> bends;
     std::map<std::pair<int, XgGen>, double> offsets;
     ReverbSetting reverb;
-    ChorusSetting chorus;
+    XgEffectType chorus, variation;
+    std::map<std::pair<int, XgPartLevel>, int> partLevels;
+    std::map<XgEffectLevel, int> effectLevels;
     int resets = 0;
     std::vector<Bytes> others;
 };
@@ -184,9 +191,7 @@ TEST_F(XgLayerTest, PartParametersBecomeOffsetsOfTheirPartOnly) {
     xg(8, 4, 0x1B, 0);  // decay of part 5
     EXPECT_LT(synth.offset(4, XgGen::Decay), -3000);
     EXPECT_EQ(synth.offset(0, XgGen::Decay), 0);
-    xg(8, 4, 0x11, 0);  // dry level 0: silent
-    EXPECT_GE(synth.offset(4, XgGen::Attenuation), 1440);
-    xg(8, 4, 0x11, 127);
+    xg(8, 4, 0x11, 0);  // dry level 0: the mixer's business, not the voices'
     EXPECT_EQ(synth.offset(4, XgGen::Attenuation), 0);
     xg(8, 20, 0x1B, 0);  // no part 21 here
     xg(9, 0, 0x04, 10);  // VL parameters need an XG module
@@ -276,27 +281,61 @@ TEST_F(XgLayerTest, EffectTypesChooseTheirSettings) {
                           std::uint8_t(lsb), 0xF7}));
     };
     EXPECT_EQ(synth.reverb, reverbForXgType(0x01, 0x00)) << "Hall 1 after XG System On";
-    EXPECT_EQ(synth.chorus, chorusForXgType(0x41, 0x00)) << "Chorus 1 after XG System On";
+    EXPECT_EQ(synth.chorus, (XgEffectType{0x41, 0x00})) << "Chorus 1 after XG System On";
+    EXPECT_EQ(synth.variation, (XgEffectType{0x05, 0x00})) << "Delay LCR after XG System On";
     type(0x00, 0x13, 0x00);  // Basement
     EXPECT_EQ(synth.reverb, reverbForXgType(0x13, 0x00));
     type(0x20, 0x43, 0x08);  // Flanger 3
-    EXPECT_EQ(synth.chorus, chorusForXgType(0x43, 0x08));
-    type(0x40, 0x05, 0x00);  // a variation type leaves both alone
+    EXPECT_EQ(synth.chorus, (XgEffectType{0x43, 0x08}));
+    type(0x40, 0x48, 0x08);  // Phaser 2 leaves the reverb and the chorus alone
+    EXPECT_EQ(synth.variation, (XgEffectType{0x48, 0x08}));
     EXPECT_EQ(synth.reverb, reverbForXgType(0x13, 0x00));
-    EXPECT_EQ(synth.chorus, chorusForXgType(0x43, 0x08));
+    EXPECT_EQ(synth.chorus, (XgEffectType{0x43, 0x08}));
 }
 
-TEST(XgEffects, HallsAreLargerThanRoomsAndFlangersAreSingleDeepSweeps) {
+// The panel's variation switch, its sends and each part's dry level and sends reach the mixer; XG System On
+// puts them back: connection 00, sends 0, dry 127, reverb send 40.
+TEST_F(XgLayerTest, VariationConnectionSendsAndPartLevelsReachTheMixerAndSystemOnResetsThem) {
+    using L = XgEffectLevel;
+    using P = XgPartLevel;
+    EXPECT_EQ(synth.effectLevels[L::VariationConnection], 0);
+    EXPECT_EQ(synth.effectLevels[L::VariationReturn], 64);
+    xg(2, 1, 0x5A, 1);  // Variation "On"
+    xg(2, 1, 0x58, 100);
+    xg(2, 1, 0x59, 30);
+    xg(8, 3, 0x11, 20);
+    send({0xB3, 94, 127});
+    send({0xB3, 93, 50});
+    send({0xB3, 91, 0});
+    EXPECT_EQ(synth.effectLevels[L::VariationConnection], 1);
+    EXPECT_EQ(synth.effectLevels[L::VariationToReverb], 100);
+    EXPECT_EQ(synth.effectLevels[L::VariationToChorus], 30);
+    EXPECT_EQ((synth.partLevels[{3, P::Dry}]), 20);
+    EXPECT_EQ((synth.partLevels[{3, P::Variation}]), 127);
+    EXPECT_EQ((synth.partLevels[{3, P::Chorus}]), 50);
+    EXPECT_EQ((synth.partLevels[{3, P::Reverb}]), 0);
+    EXPECT_EQ((synth.partLevels[{0, P::Variation}]), 0) << "part 1 sends nothing";
+    EXPECT_EQ(layer.effects().part(3, P::Variation), 127);
+    xg(2, 1, 0x5A, 0);  // "Off"
+    EXPECT_EQ(synth.effectLevels[L::VariationConnection], 0);
+
+    xg(2, 1, 0x5A, 1);
+    xg(0, 0, 0x7E, 0);  // XG System On
+    EXPECT_EQ(synth.effectLevels[L::VariationConnection], 0);
+    EXPECT_EQ(synth.effectLevels[L::VariationToReverb], 0);
+    EXPECT_EQ(synth.effectLevels[L::VariationToChorus], 0);
+    EXPECT_EQ((synth.partLevels[{3, P::Dry}]), 127);
+    EXPECT_EQ((synth.partLevels[{3, P::Variation}]), 0);
+    EXPECT_EQ((synth.partLevels[{3, P::Chorus}]), 0);
+    EXPECT_EQ((synth.partLevels[{3, P::Reverb}]), 40);
+    EXPECT_EQ(synth.variation, (XgEffectType{0x05, 0x00}));
+}
+
+TEST(XgEffects, HallsAreLargerThanRooms) {
     EXPECT_GT(reverbForXgType(0x01, 0x00).roomSize, reverbForXgType(0x02, 0x00).roomSize);
     EXPECT_GT(reverbForXgType(0x11, 0x00).roomSize, reverbForXgType(0x01, 0x01).roomSize);  // tunnel
     EXPECT_EQ(reverbForXgType(0x00, 0x00).level, 0) << "no effect";
     EXPECT_EQ(reverbForXgType(0x02, 0x05), reverbForXgType(0x02, 0x00)) << "an unknown room is a room";
-    const ChorusSetting chorus = chorusForXgType(0x41, 0x00), celeste = chorusForXgType(0x42, 0x00),
-                        flanger = chorusForXgType(0x43, 0x00);
-    EXPECT_GT(celeste.speedHz, chorus.speedHz);
-    EXPECT_LT(flanger.voices, chorus.voices);
-    EXPECT_GT(flanger.level, chorus.level);
-    EXPECT_EQ(chorusForXgType(0x00, 0x00).level, 0);
 }
 
 TEST_F(XgLayerTest, VoicesOfTheListsFindTheirNearestPreset) {

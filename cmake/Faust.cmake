@@ -1,0 +1,24 @@
+# keyvora_faust_sources(TARGET DIR NAME...): compiles DIR/NAME.dsp to the C++ class KvNAME in the build
+# folder's faust/KvNAME.h at build time, for TARGET to include as "KvNAME.h". The generated code is build
+# output; it needs only faust-common's headers.
+find_program(FAUST_COMPILER faust REQUIRED)
+
+function(keyvora_faust_sources target dir)
+    set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/faust")
+    file(MAKE_DIRECTORY "${out_dir}")
+    file(GLOB libs "${dir}/*.lib")
+    set(headers)
+    foreach(name IN LISTS ARGN)
+        set(header "${out_dir}/Kv${name}.h")
+        add_custom_command(
+            OUTPUT "${header}"
+            COMMAND ${FAUST_COMPILER} -lang cpp -ftz 1 -cn Kv${name} -I "${dir}" -o "${header}" "${dir}/${name}.dsp"
+            DEPENDS "${dir}/${name}.dsp" ${libs}
+            COMMENT "Faust: ${name}.dsp"
+            VERBATIM)
+        list(APPEND headers "${header}")
+    endforeach()
+    target_sources(${target} PRIVATE ${headers})
+    # The generated code is not ours to keep warning-free.
+    target_include_directories(${target} SYSTEM PRIVATE "${out_dir}")
+endfunction()

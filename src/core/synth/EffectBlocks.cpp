@@ -1,0 +1,26 @@
+#include "core/synth/EffectBlocks.h"
+
+#include "core/synth/EffectEngine.h"
+
+namespace keyvora {
+
+EffectBlock::EffectBlock(std::unique_ptr<EffectEngine> engine) : engine_(std::move(engine)) {}
+EffectBlock::~EffectBlock() = default;
+
+void EffectBlock::setType(int msb, int lsb) { engine_->select(msb, lsb); }
+
+void EffectBlock::process(const float* inL, const float* inR, float* outL, float* outR, int frames) {
+    engine_->process(inL, inR, outL, outR, frames);
+}
+
+void EffectBlock::reset() { engine_->reset(); }
+
+bool EffectBlock::silent() const { return engine_->silent(); }
+
+VariationBlock::VariationBlock(double sampleRate)
+    : EffectBlock(std::make_unique<EffectEngine>(variationTypes(), sampleRate)) {}
+
+ChorusBlock::ChorusBlock(double sampleRate)
+    : EffectBlock(std::make_unique<EffectEngine>(chorusTypes(), sampleRate)) {}
+
+}  // namespace keyvora

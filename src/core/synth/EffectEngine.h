@@ -1,0 +1,45 @@
+#pragma once
+// Plays one of a list of effect types, with a crossfade at each change of type.
+
+#include <array>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/synth/EffectTypes.h"
+#include "core/synth/FaustEffects.h"
+
+namespace keyvora {
+
+/// Every type of the list made, set and sized up front; one plays (or none: muted). A change of type fades
+/// the old one out while the new one, silenced, fades in.
+class EffectEngine {
+  public:
+    EffectEngine(std::span<const EffectPreset> types, double sampleRate);
+    ~EffectEngine();
+
+    void select(int msb, int lsb);
+    void process(const float* inL, const float* inR, float* outL, float* outR, int frames);
+    void reset();
+    bool silent() const;
+
+  private:
+    static constexpr int kChunk = 256;
+    static constexpr int kNone = -2;  // no type waiting (-1 is the muted block)
+    int find(int msb, int lsb) const;
+    void startFade(int next);
+    void render(int index, const float* inL, const float* inR, float* outL, float* outR, int frames);
+
+    std::span<const EffectPreset> types_;
+    std::vector<std::unique_ptr<FaustEffect>> effects_;
+    std::vector<long> tailFrames_;
+    int active_ = 0;
+    int previous_ = -1;
+    int pending_ = kNone;
+    int fadeFrames_;
+    int fadeLeft_ = 0;
+    long quietFrames_ = 0;
+    std::array<float, kChunk> newL_{}, newR_{}, oldL_{}, oldR_{};
+};
+
+}  // namespace keyvora

@@ -1,0 +1,33 @@
+#pragma once
+// The generated DSP classes of the effect families, made by family and set by their entries' labels.
+
+#include <memory>
+
+#include "core/synth/EffectTypes.h"
+
+class dsp;
+
+namespace keyvora {
+
+/// One effect family's DSP, made and sized for a sample rate, with its entries found by label.
+class FaustEffect {
+  public:
+    FaustEffect(EffectFamily family, int sampleRate);
+    ~FaustEffect();
+    FaustEffect(const FaustEffect&) = delete;
+    FaustEffect& operator=(const FaustEffect&) = delete;
+
+    /// Sets the entry with this label; a label the family does not have is a fault in the type table.
+    void set(const char* label, float value);
+    /// Silences the state (the delay lines and filters); allocates nothing.
+    void clear();
+    /// Stereo in, stereo out, frames at most as long as the caller's buffers.
+    void compute(const float* inL, const float* inR, float* outL, float* outR, int frames);
+
+  private:
+    std::unique_ptr<::dsp> dsp_;
+    struct Entries;
+    std::unique_ptr<Entries> entries_;
+};
+
+}  // namespace keyvora

@@ -1,0 +1,115 @@
+#include "core/synth/RoomReverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace keyvora {
+
+namespace {
+
+// Delay lengths in samples at 44.1 kHz: mutually prime, so that the echoes of the combs do not line up; the
+// right side's lines are a little longer for a wide image.
+constexpr int kCombLengths[] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+constexpr int kAllPassLengths[] = {556, 441, 341, 225};
+constexpr int kStereoSpread = 23;
+constexpr double kTuningRate = 44100;
+
+constexpr float kInputGain = 0.015f;  // eight combs summed stay well inside full scale
+constexpr float kWetScale = 3.0f;
+constexpr float kRoomScale = 0.28f;  // room size 0 to 1: comb feedback 0.7 to 0.98
+constexpr float kRoomOffset = 0.7f;
+constexpr float kDampScale = 0.4f;
+constexpr float kAllPassFeedback = 0.5f;
+constexpr float kTiny = 1e-20f;  // below this a decaying state is silence (and no denormal)
+
+std::size_t scaled(int length, double sampleRate) {
+    return static_cast<std::size_t>(std::max(1.0, std::round(length * sampleRate / kTuningRate)));
+}
+
+}  // namespace
+
+void RoomReverb::Comb::process(const float* input, float* out, int frames, float feedback, float damp) {
+    // One comb over the whole block keeps its state in registers.
+    float* data = line.data();
+    const std::size_t size = line.size();
+    std::size_t i = at;
+    float s = store;
+    for (int n = 0; n < frames; ++n) {
+        const float output = data[i];
+        s = output * (1 - damp) + s * damp;
+        data[i] = input[n] + s * feedback;
+        out[n] += output;
+        if (++i == size) i = 0;
+    }
+    store = std::abs(s) < kTiny ? 0.0f : s;  // a decayed state is silence (and no denormal)
+    at = i;
+}
+
+void RoomReverb::AllPass::process(float* samples, int frames) {
+    float* data = line.data();
+    const std::size_t size = line.size();
+    std::size_t i = at;
+    for (int n = 0; n < frames; ++n) {
+        const float delayed = data[i];
+        const float in = samples[n];
+        const float stored = in + delayed * kAllPassFeedback;
+        data[i] = std::abs(stored) < kTiny ? 0.0f : stored;
+        samples[n] = delayed - in;
+        if (++i == size) i = 0;
+    }
+    at = i;
+}
+
+RoomReverb::RoomReverb(double sampleRate) {
+    input_.assign(kBlock, 0.0f);
+    for (int spread : {0, kStereoSpread}) {
+        Side& side = spread == 0 ? left_ : right_;
+        side.out.assign(kBlock, 0.0f);
+        for (int length : kCombLengths)
+            side.combs.push_back({std::vector<float>(scaled(length + spread, sampleRate))});
+        for (int length : kAllPassLengths)
+            side.allPasses.push_back({std::vector<float>(scaled(length + spread, sampleRate))});
+    }
+    set({});
+}
+
+void RoomReverb::set(const ReverbSetting& setting) {
+    feedback_ = static_cast<float>(setting.roomSize) * kRoomScale + kRoomOffset;
+    damp_ = static_cast<float>(setting.damping) * kDampScale;
+    const float wet = static_cast<float>(std::clamp(setting.level, 0.0, 1.0)) * kWetScale;
+    const float width = static_cast<float>(setting.width);
+    wetSame_ = wet * (width / 2 + 0.5f);
+    wetCross_ = wet * ((1 - width) / 2);
+}
+
+void RoomReverb::process(const float* inL, const float* inR, float* outL, float* outR, int frames) {
+    for (int done = 0; done < frames;) {
+        const int n = std::min(kBlock, frames - done);
+        for (int i = 0; i < n; ++i)
+            input_[static_cast<std::size_t>(i)] = (inL[done + i] + inR[done + i]) * kInputGain;
+        for (Side* side : {&left_, &right_}) {
+            std::fill(side->out.begin(), side->out.begin() + n, 0.0f);
+            for (Comb& comb : side->combs) comb.process(input_.data(), side->out.data(), n, feedback_, damp_);
+            for (AllPass& allPass : side->allPasses) allPass.process(side->out.data(), n);
+        }
+        for (int i = 0; i < n; ++i) {
+            const float left = left_.out[static_cast<std::size_t>(i)],
+                        right = right_.out[static_cast<std::size_t>(i)];
+            outL[done + i] = left * wetSame_ + right * wetCross_;
+            outR[done + i] = right * wetSame_ + left * wetCross_;
+        }
+        done += n;
+    }
+}
+
+void RoomReverb::clear() {
+    for (Side* side : {&left_, &right_}) {
+        for (Comb& comb : side->combs) {
+            std::fill(comb.line.begin(), comb.line.end(), 0.0f);
+            comb.store = 0;
+        }
+        for (AllPass& allPass : side->allPasses) std::fill(allPass.line.begin(), allPass.line.end(), 0.0f);
+    }
+}
+
+}  // namespace keyvora

@@ -1,0 +1,76 @@
+// The built-in synthesizer's rendering allocates nothing of ours: the mixer, the reverb and the effect
+// blocks are made and sized before the audio starts, whatever the messages change between two renders.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "backends/synth/SynthOut.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace keyvora {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes effect(int low, int msb, int lsb = -1) {
+    Bytes message = {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, std::uint8_t(low), std::uint8_t(msb)};
+    if (lsb >= 0) message.push_back(std::uint8_t(lsb));
+    message.push_back(0xF7);
+    return message;
+}
+
+TEST(RenderAllocation, RenderingWithEveryBlockInUseAllocatesNothing) {
+    SynthOut::Options options;
+    options.offline = true;
+    SynthOut synth(options);
+    std::unique_ptr<OutputConnection> connection;
+    ASSERT_EQ(synth.open(0, connection), midierr::kOk);
+    const auto send = [&](const Bytes& bytes) { connection->send(bytes.data(), bytes.size()); };
+    std::vector<float> left(4800), right(4800);
+    long during = 0;
+    const auto render = [&](int frames) {
+        const long before = allocations.load();
+        ASSERT_TRUE(synth.render(left.data(), right.data(), frames));
+        during += allocations.load() - before;
+    };
+
+    for (const Bytes& m :
+         {effect(0x5A, 1), effect(0x58, 64), effect(0x59, 64), effect(0x2E, 64), Bytes{0xB0, 91, 127},
+          Bytes{0xB0, 93, 127}, Bytes{0xB0, 94, 127}, Bytes{0x90, 60, 127}, Bytes{0x90, 67, 127}})
+        send(m);
+    // Every variation type, rendered in stretches of several sizes, then XG System On and more notes.
+    const int sizes[] = {1, 64, 255, 256, 257, 4800};
+    int next = 0;
+    for (int msb : {0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x14, 0x44, 0x45,
+                    0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x7F}) {
+        send(effect(0x40, msb, 0));
+        send(effect(0x20, msb == 0x7F ? 0x43 : 0x41, 0));
+        render(sizes[next++ % 6]);
+        render(2400);
+    }
+    send({0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
+    send({0x90, 64, 100});
+    render(4800);
+    EXPECT_EQ(during, 0);
+}
+
+}  // namespace
+}  // namespace keyvora
