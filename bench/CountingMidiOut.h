@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An output port for benchmarks: it counts note-ons and takes the time of the n-th one, nothing else,
 // so that the figures are those of Keyvora's own path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each effect type of the built-in synthesizer's variation and chorus blocks costs: stereo noise at
 // 48 kHz in blocks of 256 frames. The "core_%" counter is the share of one core the type takes in real time
 // (in percent; Google Benchmark prints an inverted rate with a seconds suffix).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a key press delivered to cmdKeyboard to the last note-on of a four-note chord handed to the
 // MIDI port, through the main window's real wiring. The port only counts and takes the time of the
 // chord's last note-on, so the figures are those of Keyvora's own path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder's costs: loading and sorting a recording file of 10,000 to 40,000 notes through the
 // window's own load, the same for the largest files the load accepts, the export of a 100,000-note take
 // as a MIDI file, the export of a five-minute take as an audio file, and the real rate of the recorder's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the XG layer costs the built-in synthesizer: the same 32-voice passage rendered by FluidSynth
 // alone (its own message calls, its own output) and through Keyvora's built-in synthesizer (every message
 // read by the XG layer, the output through the limiter). The difference is the layer's overhead.

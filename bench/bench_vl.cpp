@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a VL voice costs: one sounding physical model of each family with every VL control moved (the
 // whole sound chain at work), as a share of one core at 48 kHz; and the built-in synthesizer's render of
 // 16 SoundFont notes with and without a VL voice beside them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main function of the benchmarks that drive the window: a QApplication (offscreen unless a platform is
 // chosen) around Google Benchmark's own run.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The logic links Qt Core alone, yet Qt Core's include folder is also the parent of QtWidgets/ and QtGui/,
 # and RtMidi, FluidSynth, JACK, libsndfile and STK sit in the system's include folder: an include of any of
 # them would compile in core. So core compiles with a folder of its own first in its search path, which

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # keyvora_faust_sources(TARGET DIR NAME...): compiles DIR/NAME.dsp to the C++ class KvNAME in the build
 # folder's faust/KvNAME.h at build time, for TARGET to include as "KvNAME.h". The generated code is build
 # output; it needs only faust-common's headers.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing Keyvora like a desktop program (cmake --install) and its Debian package (cpack -G DEB).
 #
 # The installed program needs nothing from the source or build folders: its data files are carried inside

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up, builds a release build and makes Keyvora's Debian package in build/package/.
 # Install it with: sudo apt-get install ./build/package/keyvora_*.deb
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes screenshots of the main window in both view modes, of the File menu and of the About box, on a
 # private virtual screen. Usage: scripts/screenshots.sh [path/to/keyvora]; the pictures go into shots/.
 set -euo pipefail

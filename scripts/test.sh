@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test:
 # unit, widget and end-to-end (a JACK server with its dummy driver is started by the tests themselves).
 # The C++ files must follow .clang-format and the build must give no warning.

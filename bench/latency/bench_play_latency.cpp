@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a player waits: from a key press on the X display to the note-on at a JACK MIDI client, on
 // JACK's clock, for whichever program plays the key (Keyvora, or a peer measured beside it). The probe is a
 // JACK client: it presses the key through XTest, takes JACK's time at that moment and the time of the frame

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures, side by side in one run, how long a player waits with Keyvora and with the JACK keyboard
 # jack-keyboard: key press to note-on at a JACK MIDI client, MIDI thru (when Keyvora has a MIDI input), and
 # start to a playable window. Starts its own Xvfb display and JACK server (dummy driver, 256 frames at

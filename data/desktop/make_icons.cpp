@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws Keyvora's icon files for the desktop's icon theme from the program's own drawing of its icon.
 // Usage: make_icons FOLDER NAME SIZE...
 // writes FOLDER/hicolor/SIZExSIZE/apps/NAME.png for each SIZE and FOLDER/hicolor/scalable/apps/NAME.svg.

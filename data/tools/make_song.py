@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes SONG.MID, Keyvora's demonstration song.
 
 A Standard MIDI File of format 1 with 17 tracks: a tempo track, then one track for each MIDI channel

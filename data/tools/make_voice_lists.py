@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes Keyvora's four voice lists: INS.TXT, DRUM.TXT, SFX.TXT and VL.TXT.
 
 Format of every list: one voice a line, "name,bank,program", CR LF between lines and none after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window for a screen reader and the keyboard alone: the names the controls carry, the Tab
 // chain of each view mode, the on-screen keyboard's single Tab stop, F10 and the status announcements.

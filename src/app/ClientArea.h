@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The surfaces of the main window: the client area with its background picture and group frames, and
 // the cover panels that hide groups of controls in simple mode.

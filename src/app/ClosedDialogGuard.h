@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What happens when a box or a dialog of the program closes: nothing of it stays on screen, and the
 // keyboard goes back to the window it came from.

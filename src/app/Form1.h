@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the composition root that creates every control, places it and connects each
 // subsystem's class to it. Behaviour lives in the subsystems' classes, not here.

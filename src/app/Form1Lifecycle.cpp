@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's life cycle: initialisation, load and unload.
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's wiring of the voice browser, the channel and base-note menus, Reset Options and the
 // preset tune.
 

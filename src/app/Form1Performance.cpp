@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's performance wiring: the note engine, computer-keyboard play, mouse play on the
 // on-screen keyboard, and the recorder that captures and replays them.
 

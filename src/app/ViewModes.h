@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's two layouts, simple and advanced: the places that differ between them and the
 // switch from one to the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The splash window: shown at once, it loads the main window from its timer and gives way to it
 // when the load has finished.

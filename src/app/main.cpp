@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyvora: a playing surface and front panel for a General MIDI / XG tone generator.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // After a box or a dialog of the window closes: nothing of it stays on screen, and the keyboard is back
 // at the window, where keyboard play takes it again.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's performance wiring: F4 and the toggle, computer keys, and mouse glides across the
 // on-screen keyboard, checked by the bytes the MIDI port receives.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A JACK server that stops under a running window: nothing crashes, the status bar says the output was
 // lost, the device menu opens outputs again (the same JACK port once its server is back), and closing
 // the window ends cleanly. End to end: the real port, a JACK server and a MIDI recorder of the test's own.

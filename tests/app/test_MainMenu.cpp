@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar: its tree at load, the function keys wherever the focus is, and the web links.
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls: kinds, captions, ranges, start values, places, stacking and the cover
 // panels.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two view modes: what moves, what hides, the check marks and the window's size.
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: its texts, its buttons and System Info where no tool can be found.
 
 #include <gtest/gtest.h>

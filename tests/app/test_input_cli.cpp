@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line, as a user runs it: `keyvora --help` lists the options, `--version` names
 // the version and the licence.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two real Keyvora processes: the second one ends silently and leaves the first one's files alone.
 
 #include <gtest/gtest.h>

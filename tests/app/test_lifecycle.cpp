@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown: the splash hand-over, the load, the single instance, the data files.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up end to end, as the program runs it: the splash, the load with its real message boxes over
 // the splash, OK, then the main window, which stays. No JACK server and no audio output: the built-in
 // synthesizer cannot open and says so.

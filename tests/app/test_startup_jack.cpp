@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up with the real MIDI port and a JACK server of the test's own: the load opens the preferred
 // JACK device, or the built-in synthesizer whose sound then goes to JACK.
 

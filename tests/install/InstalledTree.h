@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keyvora installed with `cmake --install` from this build into a temporary prefix of the test's own, and
 // the command-line tools that look at what was installed.

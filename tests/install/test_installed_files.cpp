@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyvora installed with `cmake --install`: the program, its menu entry, its AppStream data and its icons in
 // the standard places under the prefix, as the desktop's own validators accept them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed Keyvora started from its prefix, as the desktop's menu starts it: it comes up with its data
 // files carried inside itself, and its built-in synthesizer finds the system's General MIDI SoundFont and
 // plays into the JACK server of the test. Nothing comes from the source or build folders.

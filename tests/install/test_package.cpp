@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyvora's Debian package made by CPack from this build: it holds the installed tree under /usr and depends
 // on everything the program needs at run time, so that apt brings it all along.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the folders under src/ include each other without a cycle: every include of another folder
 # ("core/midi/...") is an edge, and edges into folders that include nothing further are taken away until
 # none are left. Whatever remains lies on a cycle and is named.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds each layer probe and checks that the compiler accepts the one that stays in its layer and refuses
 # each of the others for the header it names.
 set(failures 0)

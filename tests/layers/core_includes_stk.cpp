@@ -1,2 +1,3 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Must not compile: a logic file that includes STK.
 #include <stk/Stk.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A note engine on a recording port with in-memory keys, as the note sources see it after the load.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An audio export's backends as plain values: a synthesizer whose sound is known in advance, a file
 // writer that keeps what it is given, a clock that moves only when read, and a progress dialog that

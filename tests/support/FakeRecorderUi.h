@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recorder's window as plain values: toggles, captions, status line, timer, and every box and
 // file dialog asked for, with the answers a test has set up.

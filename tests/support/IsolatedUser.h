@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Keyvora process of the test's own runs as a user of its own: home, data, runtime and configuration
 // folders under one temporary folder, so that it never meets the developer's Keyvora or files.

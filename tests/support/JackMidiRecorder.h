@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A JACK MIDI client for tests: one MIDI input port that keeps every message it receives, in order.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A JACK MIDI client for tests that plays a MIDI controller: one MIDI output port that sends what the
 // test hands it, each message in the next process cycle.

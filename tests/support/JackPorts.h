@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a JACK server shows of its ports, read by a short-lived client of the test's own.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in synthesizer playing into a JACK server of the test's own, and a recorder listening to its
 // output ports.

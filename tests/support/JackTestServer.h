@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A JACK server of its own for one test: jackd with the dummy driver (no sound card needed), under a
 // unique name that JACK_DEFAULT_SERVER points at while it runs, so every JACK client of the test process

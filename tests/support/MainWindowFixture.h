@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A started main window on the recording MIDI port, with recorders for message boxes, pauses and web links.
 

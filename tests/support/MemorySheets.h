@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recording sheets kept as a flat list of rows, for tests of the note sources' recording hooks.
 

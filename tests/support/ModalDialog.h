@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Driving a modal dialog that a command opens: the test gets the dialog while it is open, and a command
 // that opens none fails at once instead of leaving the test waiting.

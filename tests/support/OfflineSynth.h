@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in synthesizer rendering offline, fed the bytes the window sends; what it plays is kept as one
 // stereo sound. For the tests that link the real backends.

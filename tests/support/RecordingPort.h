@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output port the window and engine tests play into: the program's own SystemMidiOut over recording
 // devices, so opens, closes, resets, header flags and device names follow exactly the rules the program

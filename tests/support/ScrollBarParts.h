@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the parts of a scroll bar (its arrows, its thumb) lie, for tests that click and drag them as a user
 // would.

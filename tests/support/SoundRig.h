@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound behaviour on a recording port, with controls that act like the window's: assigning a slider a
 // different value runs its change handling, the same value does nothing; a switch or list runs its

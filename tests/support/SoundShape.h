@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Measures of a rendered stereo sound for the effect section's tests: how its level and its place move
 // over time, how bright it is, and where it rises again (a repeat).

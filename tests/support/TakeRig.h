@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A take to export: the recorder over a note engine on the recording port, the sound panel's values as
 // Reset Options leaves them after the start-up, the voice GrandPno, and a folder for the files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recording port's events as short lines ("B0 00 00", "pause 50", "reset"), so that a test can
 // state a whole exchange with the device, pauses included, in the order it happened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One long-lived JACK client for questions to the running JACK server (is it there, what is connected,
 // how far has it run), which also notices when the server goes away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's real output port. Lives apart from the port's rules so that code which only needs those
 // rules does not pull in the MIDI and audio libraries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the RtMidi clients of the outputs and the inputs share: their errors as Keyvora's result codes,
 // their creation, the listing of the system's ports and the names of ALSA's ports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's MIDI sources through RtMidi: the readable ports of the ALSA sequencer, then the MIDI output
 // ports of a running JACK server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "backends/rtmidi/RtMidiOut.h"
 
 #include <rtmidi/RtMidi.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's MIDI outputs through RtMidi: the writable ports of the ALSA sequencer, then the MIDI input
 // ports of a running JACK server.

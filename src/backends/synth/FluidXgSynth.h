@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The XG layer's requests carried out on a FluidSynth synthesizer.
 

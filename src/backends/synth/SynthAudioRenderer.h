@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The audio export's backends: the built-in synthesizer rendering offline, and WAV and FLAC files written
 // with libsndfile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in synthesizer behind "MIDI Mapper": FluidSynth in this process, playing a General MIDI
 // SoundFont through JACK, PulseAudio (or PipeWire's PulseAudio service) or ALSA.

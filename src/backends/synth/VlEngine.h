@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The VL part of the built-in synthesizer: a monophonic physical model, shaped by the seven VL controls,
 // that plays the notes of a part whose bank MSB is 81.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The physical models behind the VL voices, one per family, built on STK's waveguides. They load no
 // rawwave file: every excitation is a breath, a bow, a noise burst or a strike pulse made here.

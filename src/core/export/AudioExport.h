@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Export as &Audio File..." (F8): the take as the built-in synthesizer plays it with the panel's sound,
 // rendered offline into a WAV or FLAC file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an audio export asks of the program's sound backends: the built-in synthesizer rendering offline,
 // and an audio file to write its sound into.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the exports of a take share: the take and the sound it is played with, the texts, and the steps
 // every export command begins with.

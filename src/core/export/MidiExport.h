@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "&Export as MIDI File..." (F7): the take as a Standard MIDI File with the sound it is played with.
 

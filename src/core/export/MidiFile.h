@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Standard MIDI Files as Keyvora writes them: format 0, one track, 500 ticks per quarter note at 120 beats
 // per minute, so that one tick is one millisecond.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A take as sound: its messages played into an offline synthesizer at their times, the sound written
 // into an audio file a chunk at a time, so that the window can answer and show progress between chunks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A take as a Standard MIDI File: the XG set-up of the sound it was played with, then the notes that
 // playback (F6) sends for it, each at the time playback sends it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bounded hand-over of a MIDI source's messages from the MIDI system's thread to the window's.
 

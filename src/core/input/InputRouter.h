@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays what a MIDI controller sends: its notes through the note engine on the current channel, its
 // other channel messages straight to the output, and the panel following the controllers it shows.

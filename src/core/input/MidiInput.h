@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "MIDI Input" menu's logic: the system's sources, the one chosen, its messages handed from the MIDI
 // system's thread to the window's and played there, and the choice kept across starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What Keyvora needs from the system's MIDI sources: a list of them, and a connection to one that hands
 // over the bytes it sends, on a thread of the MIDI system's own.

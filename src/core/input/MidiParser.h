@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the byte stream of a MIDI source into channel messages: running status, messages split across
 // deliveries, system exclusive, system common and real-time bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MIDI output service Keyvora talks to: list, open, send, reset, close.
 // Every call returns a result code (0 = success) that errorText() describes in plain words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the system port needs from each kind of output: a list of devices and, once one is open, a way to
 // hand it complete messages. Handles, headers and note bookkeeping live in the system port, not here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The port the program uses: the built-in synthesizer as device -1 ("MIDI Mapper") and the system's
 // MIDI outputs (ALSA sequencer, JACK) as devices 0, 1, ...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Encodes and sends every message Keyvora produces, with the 50 ms pause after each non-note message,
 // and shows MIDI errors in the error box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/options/ChannelSelection.h"
 
 #include "core/voices/VoiceLists.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Channel" and "Base Note" menus: where notes and part parameters go and how high the keyboard
 // plays. Each menu keeps the item of the current value checked.

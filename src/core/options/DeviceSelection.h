@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "MIDI Device" menu's logic: listing the outputs at start-up and opening the chosen one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Reset Options": the output device reset, XG System On, every sound control back to its default and
 // the voice list that fits the channel. Runs from the Help menu, after every channel choice and after

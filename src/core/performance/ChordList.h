@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chord list's twenty entries: caption and chord type code (-1 = single note, 0..18 = chords).
 

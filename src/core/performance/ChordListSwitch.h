@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chord list as the voice browser switches it: the VL voice list plays single notes only.
 

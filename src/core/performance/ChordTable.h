@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chord voicings: for each chord type code and pitch class, the offsets (in semitones from the
 // pressed key) of the notes played, in sending order. Starting and stopping use the same entry.

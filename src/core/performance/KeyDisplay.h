@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the note engine needs from the on-screen keyboard: each key's pressed look.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The computer keys that play the on-screen keys 17 to 52: four rows laid out like a piano's white
 // and black keys.

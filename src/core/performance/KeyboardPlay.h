@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Computer-keyboard play: the key-down and key-up handling of the toggle cmdKeyboard, held keys and
 // automatic repeat included.

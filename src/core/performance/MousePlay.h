@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mouse play on the on-screen keyboard: what a glide's enter, leave and drop on a key do.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The note engine: every note Keyvora plays, from any source, starts and stops here as a single note
 // or a chord voiced around the pressed key.

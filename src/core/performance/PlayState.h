@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every note source plays with: the channel, the base note, the velocity and the chord type.
 

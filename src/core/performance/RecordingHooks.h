@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the note sources do for the recorder: take a note's start and end times from the recorder's
 // clock and, when the note ends, append one row to each recording sheet.

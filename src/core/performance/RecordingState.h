@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recorder's flags and clock, and the note times the note sources capture while a recording runs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the recorder reaches its files on disk: a save puts a complete file in place of the old one or
 // leaves the old one as it was, and a load reads only regular files of a bounded size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recording file (.kyv): one line per note, "start,end,key" ended by CR LF.
 

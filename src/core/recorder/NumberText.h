@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers as the recorder writes and reads them: clock texts, times and key indexes in the sheets and in
 // recording files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recorder's clock: elapsed seconds as a decimal text, advanced by one hundredth per tick of the
 // recorder's 10 ms timer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recorder: recording with overdub, playback on the 10 ms clock, new recording, and saving and
 // loading recording files. Widgets, boxes and dialogs are reached through RecorderUi.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recording: two sheets, one of start times and one of end times, each row with the key index of
 // its note. The two rows of one note stay linked however each sheet is sorted.

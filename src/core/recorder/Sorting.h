@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Module Sorting: orders the rows of a list by one column as text, as numbers or as dates. The list
 // itself only orders rows by comparing texts; numbers and dates are rewritten into sortable texts

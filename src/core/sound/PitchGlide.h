@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The self-centring pitch bend: whatever value the user leaves `Pitch` at, the bend glides back to the
 // centre one step per tick of `Timer1`, and the slider follows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound controls as data: every slider with its caption label, the switches, the three effect-type
 // lists and the coloured group frames. One loop creates the widgets from these tables; the sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound panel's values: every slider (value, enabled state, caption), every switch (state, caption)
 // and the entry each effect-type list shows. Setting a value the model does not hold yet runs that

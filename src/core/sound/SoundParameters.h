@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The behaviour of the sound controls without their widgets: the messages every slider, switch and
 // effect-type list sends, the captions they show, the portamento switch's order and the pitch-bend glide.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The working state of one Keyvora run: one instance, owned by the main window. Each subsystem is given
 // only the parts it uses (the output device, the performance values, the recording's state, the window's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in synthesizer's own XG effect blocks: the variation block (23 types) and the chorus block
 // (chorus, celeste and flanger types). The caller applies the send, return and dry levels.

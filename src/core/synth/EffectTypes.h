@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The XG effect types the built-in synthesizer's variation and chorus blocks play, each with the settings
 // of its DSP family at XG's default parameters.

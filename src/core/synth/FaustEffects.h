@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The generated DSP classes of the effect families, made by family and set by their entries' labels.
 

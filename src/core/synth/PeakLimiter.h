@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the built-in synthesizer's output below full scale: loud chords are turned down for a moment
 // instead of clipping.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in synthesizer's reverb block: a stereo room of parallel damped comb filters and serial
 // all-pass diffusers, set by room size, damping, width and level (the ReverbSetting of each XG reverb

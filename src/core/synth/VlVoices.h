@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The VL voices of the built-in synthesizer: which physical model plays each voice of the VL list and how
 // it is set, the seven VL controls with the controllers that move them, and the held keys of a part that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The XG effect section as the built-in synthesizer's XG layer reads it: each part's dry level and its
 // sends to the reverb, chorus and variation blocks, the blocks' returns and the sends between them, the

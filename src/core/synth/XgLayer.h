@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The XG part of the built-in synthesizer: it reads the bytes an XG tone generator would receive (parameter
 // changes, effect types, the vibrato parameter numbers, controllers and notes) and turns them into what a

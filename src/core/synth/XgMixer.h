@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in synthesizer's mixer, after XG's signal flow: each part's own sound goes to the output at its
 // dry level and, at its send levels, into the reverb, the chorus and (while the variation is a system

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the keyboard focus goes after a switch, an effect list, the voice browser or Reset Options has done
 // its work, so that the computer keys keep playing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keyvora's licence, as the About box, `keyvora --version` and the package name it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One Keyvora per user: a lock file in the user's runtime folder. A later start that finds the lock taken
 // asks the running Keyvora to bring its window to the front, through a request file beside the lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box's "System Info..." command: finds the platform's system information tool through two
 // registry values and starts it, or says that it is unavailable.

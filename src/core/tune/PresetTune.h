@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Preset Song": plays the built-in tune one step per tick of Timer2 through the note engine and locks
 // the device, base-note and channel menus and the chord list while it plays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in tune behind "Preset Song": 59 steps of single notes, rests and the loop back.
 

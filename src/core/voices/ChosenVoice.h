@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice the browser sent last, as other subsystems read it, and what choosing a voice of a list puts
 // on the current channel.

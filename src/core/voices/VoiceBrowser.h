@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice browser's behaviour: choosing a voice list (VoiceOption_Click) and a voice (ListView1_Click),
 // with the VL plug-in's set-up on channel 1. The browser owns what its panel shows: the chosen list, the

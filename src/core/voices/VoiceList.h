@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the voice lists (INS.TXT, SFX.TXT, DRUM.TXT, VL.TXT): one voice a line, "name,bank,program".
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four voice lists the browser chooses from, and the browser as Reset Options and the channel menu use
 // it.

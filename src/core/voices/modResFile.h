@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The five data files Keyvora carries inside itself: written out at start-up into the program's
 // private per-user folder, deleted again when the main window closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader learns of the main window: the names, roles and values Qt's own accessibility
 // does not give our controls, and the window's keys for reaching the menu bar.

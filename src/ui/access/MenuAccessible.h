@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The menus as a screen reader meets them: only the items a user can see, each named by its caption.
 

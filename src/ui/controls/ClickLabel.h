@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A caption label that reports a click (left button pressed and released on it); slider captions restore
 // their slider's default through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small factories for the kinds of control the main window repeats, so that every subsystem's panel
 // creates them alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "MIDI Input" menu: "None" and the system's MIDI sources, the connected one checked.
 

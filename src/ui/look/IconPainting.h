@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keyvora's own drawing of its icon and of a row of piano keys. It needs no window system: the window uses
 // it for its icon, and the build draws the installed icon files from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keyvora's look: a dark palette, the type and the styles of its controls.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The on-screen keyboard as one keyboard control: a single Tab stop over the 73 keys, Left and Right
 // moving between them, Space or Return playing the key in focus while it is held.

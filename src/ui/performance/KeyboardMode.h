@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Switching computer-keyboard play on and off: the toggle cmdKeyboard, the menu command
 // mnuPlaykeyboard (F4), the status text, and keeping the keyboard focus on the toggle while playing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 73 keys touch(0..72) of the on-screen keyboard. They show which notes sound and are played
 // with the mouse by gliding; they know nothing about MIDI.

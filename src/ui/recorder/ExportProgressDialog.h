@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress of a long audio export: a dialog over the window with a bar and a Cancel button.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recorder on the main window: the Record and Play toggles, the two recording sheets, the timer
 // tmrRecordnPlay, the File menu's recording commands, and the boxes and file dialogs they show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound controls of the main window: every slider with its caption label, the switches, the
 // effect-type lists and the glide timer `Timer1`, created from the tables of SoundControls.h. They show

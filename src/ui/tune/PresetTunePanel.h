@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preset tune on the main window: the "Preset Song" toggle, Timer2 and the controls the tune locks.
 

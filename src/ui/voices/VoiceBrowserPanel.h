@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice browser's controls: the voice list `ListView1` and the four voice-list options. They show the
 // browser's state and report the user's clicks to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the backends name their devices and which SoundFont the built-in synthesizer takes.
 
 #include <gtest/gtest.h>

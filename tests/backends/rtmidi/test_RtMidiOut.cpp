@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's MIDI outputs end to end: a JACK server and MIDI recorders of the test's own, the real port
 // on top, and the bytes compared as the recorder received them.
 

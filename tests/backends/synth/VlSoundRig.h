@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in synthesizer rendering offline with the VL list's voices chosen as the window chooses them,
 // and the measures of what a listener hears in the VL voices' tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A WAV file read as the format lays it out: the RIFF/WAVE header, the "fmt " chunk and the samples of
 // the "data" chunk, 24-bit PCM as numbers from -1 to 1.

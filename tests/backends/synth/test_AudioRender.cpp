@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio export through the built-in synthesizer: short takes rendered offline and read back as the
 // file formats lay them out (the file's header, its length, its level and where each note begins), and
 // F8 on the window end to end.

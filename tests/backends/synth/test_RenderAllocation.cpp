@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in synthesizer's rendering allocates nothing of ours: the mixer, the reverb and the effect
 // blocks are made and sized before the audio starts, whatever the messages change between two renders.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in synthesizer rendering offline (no audio device): what comes out is what a listener hears.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VL part renders without allocating: every model is made before the sound starts. The program
 // replaces the global operator new to count what the render asks for.
 

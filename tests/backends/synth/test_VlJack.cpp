@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in synthesizer playing into a JACK server of the test's own, with the VL list chosen on
 // channel 1 and its first voice (Org-Squeeze) held: the VL sliders, moved while the note sounds, change
 // what comes out of its ports.

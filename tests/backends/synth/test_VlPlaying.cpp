@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a VL voice plays: one note at a time with legato, an end when the key is released, and the VL
 // sliders and the breath controller heard on a held note.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VL voices on the built-in synthesizer, rendered offline: every category of the VL list sounds in
 // tune, slurs without a new attack, stops when released, and answers the VL sliders and the breath
 // controller as a player hears them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The variation block of the built-in synthesizer heard through a JACK server of the test's own: with the
 // panel's Variation switch on and its Level up, each type does to a held note what its name says, and
 // with the switch off again the note is as dry as before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in synthesizer playing into a JACK server of the test's own: a held note recorded from its
 // output ports changes as the panel's messages say (panpot, brightness, reverb type, transpose).
 

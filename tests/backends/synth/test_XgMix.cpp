@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in synthesizer's mixer heard offline through the real FluidSynth: the variation is fed only
 // while its switch is on and a part sends to it, a part's dry level scales its dry sound alone, the
 // variation's and the chorus's outputs reach the reverb and the chorus at their sends, and XG System On

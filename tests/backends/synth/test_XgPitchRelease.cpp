@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pitch envelope's release level on the built-in synthesizer, rendered offline: after the key is
 // released the pitch moves to the release level over the release time, from where the held note stood,
 // and the initial level still starts the note away from its pitch.

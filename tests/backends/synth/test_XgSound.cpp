@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front panel's messages heard on the built-in synthesizer: each case renders a short phrase offline
 // with one control at its default and changed, and measures the difference a listener would hear.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export of a take as an audio file (F8), on a synthesizer whose sound is known in advance: what the
 // synthesizer is sent and when, where the file begins and ends, the command with its boxes and dialog,
 // the progress shown for a long export, its cancel, and the file's atomic write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export of a take as a Standard MIDI File (F7): the file's bytes against hand-written ones, the XG
 // set-up of the sound panel and the voice, the notes against what playback (F6) sends, and the command
 // with its boxes, dialog and the file's atomic write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over from the MIDI system's thread: in order, bounded, and never without a note's note-off.
 
 #include <gtest/gtest.h>

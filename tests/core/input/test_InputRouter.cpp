@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A controller's messages as the output device receives them, on the recording port under the real
 // port's rules: its keys through the note engine, the rest straight through without pauses, the panel
 // following, and no note left sounding whatever changes while a key is held.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a MIDI source's bytes: what reaches the window from each byte stream, however it is split.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording port the window and engine tests play into: what it logs must be what a device receives
 // under the program's own port, with the pauses where they fall.
 

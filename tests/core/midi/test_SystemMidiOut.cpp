@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system port's own rules, over fake backends: handles, headers, short-message bytes, reset and a
 // JACK server that stops under the port.
 

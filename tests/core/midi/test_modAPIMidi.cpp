@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encodings, the 50 ms pauses and the system-exclusive steps with their error boxes.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up device list and Device_Click.
 
 #include <gtest/gtest.h>

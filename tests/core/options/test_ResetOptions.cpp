@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reset Options without a window: the order of its steps over the port, the sound controls, the voice
 // browser and the window, its stop on a failed device reset; and the channel and base-note menus.
 

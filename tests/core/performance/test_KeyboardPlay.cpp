@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Computer-keyboard play without widgets: the key map, held keys with automatic repeat, the chord each
 // press starts and its release stops, and the start and end times recorded while a recording runs.
 

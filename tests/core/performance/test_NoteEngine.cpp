@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note engine: single notes and chords as note-on and note-off bytes, the keys shown down, the
 // range rule, and a key's note-off after a change of base note.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the recording-file reader: any bytes are read without a crash or a hang; a file
 // that is accepted saves to bytes that read back to the same notes, and its sheets sort like a loaded
 // take's. Built with clang when configured with -DKEYVORA_FUZZ=ON:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording file's bytes: writing, reading field by field, the ".kyv" rule and the dialog filter.
 
 #include <gtest/gtest.h>

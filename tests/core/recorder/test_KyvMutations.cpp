@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged recording files: thousands of seeded random mutations of good files. Whatever the bytes, the
 // loader ends, a file it accepts saves and reads back to the same notes, playing it sends only notes
 // of on-screen keys, and a playback that ends leaves no note sounding.

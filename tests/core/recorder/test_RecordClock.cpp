@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder's clock texts and the number texts of the sheets and files.
 
 #include <gtest/gtest.h>

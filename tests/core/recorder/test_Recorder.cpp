@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording, overdub, playback and the recording file, driven through the recorder's commands and its
 // timer tick, with the bytes checked on a recording MIDI port.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module Sorting: text, number and date sorts of a list's column, on a recording sheet and on a list
 // that logs what the module does to it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-centring pitch bend: the sensitivity sequence, one bend step per tick of Timer1 back to the
 // centre with the caption following, pending events inside each tick, and changes of Pitch during a glide.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound controls' messages and captions: every slider of the system-exclusive and control-change
 // families, label clicks, the switches with the portamento order, the effect-type lists and the VL
 // sliders' set-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering every effect type allocates nothing: the blocks are made and sized before the audio starts.
 
 #include <gtest/gtest.h>

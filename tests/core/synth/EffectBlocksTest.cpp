@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The variation and chorus blocks rendered offline: each type's signature at XG's default parameters
 // (the expected figures are XG's published defaults), the type rules, and the change of type.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VL voices' table, the VL controls and the held keys of a VL part, and the XG layer's routing of a
 // VL part to the physical models.
 
@@ -160,7 +161,10 @@ struct Log : XgSynth, VlSynth {
     void pitchBend(int, int) override {}
     void setOffset(int, XgGen, double) override {}
     void setReverb(const ReverbSetting&) override {}
-    void setChorus(const ChorusSetting&) override {}
+    void setPartLevel(int, XgPartLevel, int) override {}
+    void setEffectLevel(XgEffectLevel, int) override {}
+    void setChorusType(int, int) override {}
+    void setVariationType(int, int) override {}
     void reset() override {}
     bool otherSysEx(const std::uint8_t*, std::size_t) override { return true; }
 

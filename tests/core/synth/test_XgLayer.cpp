@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XG layer's reading of the bytes a module receives, checked on what it asks of the synthesizer.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding and starting the system information tool, the web links' addresses, and one Keyvora per user.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preset tune: its table, its first ticks with the intervals Timer2 is given, the loop, release and
 // press again, and the controls it locks and frees.
 

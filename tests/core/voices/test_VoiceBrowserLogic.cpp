@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice browser without widgets: what choosing a list and clicking a voice send, in which order with
 // the boxes, the chord list and the focus, and what the browser tells its view to show.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing the voice lists: fields, the zero padding and damaged lines.
 
 #include <gtest/gtest.h>

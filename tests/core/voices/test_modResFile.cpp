@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and deleting the five data files, and what the written files hold.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Keyvora read by a real AT-SPI client, as a screen reader reads it.
 
 Starts its own X server (Xvfb), D-Bus session, accessibility bus and Keyvora, then through pyatspi:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader learns of the main window through Qt's accessibility: the name, role, value and
 // value text of every slider, list, toggle and key, and the menus without hidden or empty items.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with the keyboard alone: the Tab chain of each mode as the names a screen reader
 // hears, sliders and toggles changed by keys (checked by the bytes sent), the controls simple mode
 // covers, and the on-screen keyboard played by Space and Return.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MIDI sources for window tests: named sources whose bytes the test plays from a thread of its own, as
 // the MIDI system would, and that can refuse to open or go away.

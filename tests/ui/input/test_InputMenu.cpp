@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "MIDI Input" menu on the main window, used with the mouse: choosing, the kept choice, the error box,
 // a source that goes away, pauses of the panel and a flood.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A MIDI controller through Keyvora to the tone generator, end to end under a JACK server of the test's
 // own: the window started with --midi-in as the program starts it, a JACK client that plays the
 // controller, and a "Yamaha" JACK client that records what the device receives.

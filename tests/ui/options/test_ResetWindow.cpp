@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reset Options, the channel and base-note menus on a started window: the bytes of the start-up reset,
 // a reset with every control at its default, channel 10 and back, the base note, and the preset tune's
 // locks on the menus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching computer-keyboard play with the toggle and F4, the guard timer, keeping the focus, and the
 // toggle's key events with X's automatic repeat, on a small window of their own.
 

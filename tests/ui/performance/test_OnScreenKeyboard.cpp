@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The on-screen keyboard: captions, colours, sizes and places of the 73 keys, their stacking and tab
 // order, and the glide's enter, leave and drop reported for real mouse events.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder on the main window: the File menu's commands and captions, the toggles, the timer, the
 // sheets' views, the focus hand-back, and the real file dialog and message box.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound controls on the main window: user gestures on the real widgets (arrow clicks, a dragged
 // thumb, label clicks, switches, lists) and the pitch bend gliding back through the real Timer1, checked
 // by the bytes the MIDI port receives and the captions shown.

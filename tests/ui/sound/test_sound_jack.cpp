@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound controls end to end: the window on the real MIDI port, a JACK server of the test's own and a
 // JACK MIDI client named "Yamaha ..." that records what the tone generator would receive.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice browser on a started window: choosing a list and a voice with the mouse, the VL list's
 // set-up and rules, and list files that cannot be read.
 
