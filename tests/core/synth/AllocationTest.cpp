@@ -10,24 +10,12 @@
 
 #include "core/synth/EffectBlocks.h"
 #include "core/synth/EffectTypes.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace keyvora {
 namespace {
+
+using test::allocations;
 
 TEST(EffectAllocation, RenderingEveryTypeAllocatesNothing) {
     VariationBlock variation(48000.0);
