@@ -15,6 +15,7 @@
 #
 #   bench/latency/run.sh [build folder]      (default: build/release; build it with -DKEYVORA_BENCH=ON)
 #   ROUNDS=3 PRESSES=60 SOUND_PRESSES=30 STARTS=5 IDLE_SECONDS=10 bench/latency/run.sh
+#   LATENCY_THRESHOLD=0.001 (the level of an audible sample) SYNTH_OUT=Keyvora:left bench/latency/run.sh
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -81,7 +82,7 @@ AudioDriver=jack
 InstrumentsDefinition=$soundfont
 EOF
 
-synth_out=Keyvora:left     # the built-in synthesizer's JACK audio output
+synth_out=${SYNTH_OUT:-Keyvora:left}  # the built-in synthesizer's JACK audio output
 vmpk_out=fluidsynth:left   # VMPK's FluidSynth output
 vmpk_click=30,175          # a white key of VMPK's window at the top left
 
@@ -152,6 +153,11 @@ resident() {  # RssAnon + RssFile of a process, MiB
     awk '/^(RssAnon|RssFile):/ { kb += $2 } END { printf "%.1f", kb / 1024 }' "/proc/$1/status"
 }
 
+libraries() {  # how many shared libraries a process maps, and whether FluidSynth is one of them
+    awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" | sort -u |
+        awk '/libfluidsynth/ { fluid = "yes" } END { printf "%d shared libraries, FluidSynth %s", NR, fluid ? fluid : "no" }'
+}
+
 cpu_ticks() {  # utime + stime of a process (all its threads), in clock ticks
     sed -E 's/^.*\) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
 }
@@ -200,6 +206,7 @@ synth_pid=$launched
 synth_window=$(window_of "$keyvora_title")
 wait_for_port "$synth_out"
 read -r synth_rss synth_cpu <<< "$(rest_costs "$synth_pid")"
+synth_libraries=$(libraries "$synth_pid")
 # Computer-keyboard play on (F4), then the key presses timed at the synthesizer's output.
 xdotool windowfocus --sync "$synth_window" 2> /dev/null || true
 xdotool key F4
@@ -232,6 +239,7 @@ launch "$keyvora"
 port_pid=$launched
 window_of "$keyvora_title" > /dev/null
 read -r port_rss port_cpu <<< "$(rest_costs "$port_pid")"
+port_libraries=$(libraries "$port_pid")
 stop "$port_pid"
 
 echo "-- VMPK" >&2
@@ -295,7 +303,8 @@ midi_p90=$(printf '%s\n' "${keyvora_p90s[@]}" | grep -E '^[0-9.]+$' | sort -n |
 
 echo "== 1. Start to a playable window, each of $starts runs (the probe clicks an on-screen key until it plays)"
 cat "$out/start"
-echo "== 2. Resident memory, RssAnon + RssFile (MiB; ratio to VMPK as it comes)"
+echo "== 2. Resident memory, RssAnon + RssFile (MiB; ratio to VMPK as it comes; Keyvora's default" \
+    "SoundFont is $(basename "$soundfont"))"
 printf '%-34s %7s MiB  %5sx\n' \
     "Keyvora, port" "$port_rss" "$(ratio "$port_rss" "$vmpk_rss")" \
     "Keyvora, built-in synthesizer" "$synth_rss" "$(ratio "$synth_rss" "$vmpk_rss")" \
@@ -304,6 +313,7 @@ printf '%-34s %7s MiB  %5sx\n' \
     "VMPK as it comes" "$vmpk_rss" "1.00" \
     "VMPK, FluidSynth (FluidR3_GM)" "$vmpk_synth_rss" "$(ratio "$vmpk_synth_rss" "$vmpk_rss")"
 [[ -z $switched_note ]] || echo "$switched_note"
+echo "Keyvora maps on a port: $port_libraries; on the built-in synthesizer: $synth_libraries"
 echo "== 3. Idle CPU, nothing sounding, over ${idle_seconds} s (% of one core; clock ticks of $(getconf CLK_TCK) Hz)"
 printf '%-34s %6s %%\n' "Keyvora, port" "$port_cpu" "Keyvora, built-in synthesizer" "$synth_cpu" \
     "VMPK as it comes" "$vmpk_cpu"
