@@ -263,6 +263,8 @@ void timeKeyPresses(benchmark::State& state, bool sound) {
     const bool samples = !env("LATENCY_SAMPLES", "").empty();
     std::mt19937 random(7);
     std::uniform_int_distribution<int> gap(60, 140);
+    std::uniform_int_distribution<int> phase(0,
+                                             static_cast<int>(2'000'000ULL * probe.period() / probe.rate()));
     std::vector<double> ms, seen;
     int missed = 0, noisy = 0;
     for (auto _ : state) {
@@ -271,6 +273,9 @@ void timeKeyPresses(benchmark::State& state, bool sound) {
                 ++noisy;
                 continue;
             }
+            // The silence is seen right after a JACK cycle: a press at once would always fall at the same
+            // point of the cycle. A random wait of up to two periods spreads the presses over it.
+            if (sound) std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
             if (sound) {
                 probe.expectSound();
             } else {
