@@ -152,7 +152,9 @@ struct VlEngine::Voice {
                                   kBreathDriveRange * controls.breathDrive(),
                               0.0, 1.5);
         const double newTone = std::clamp(spec->tone + kToneRange * amount(VlControl::Embouchure), -1.0, 1.0);
-        drive = std::clamp(spec->scream + kScreamRange * amount(VlControl::Scream), 0.0, 1.0);
+        const double newDrive = std::clamp(spec->scream + kScreamRange * amount(VlControl::Scream), 0.0, 1.0);
+        if (!shaped || newDrive != drive) model->overblow(newDrive);
+        drive = newDrive;
         const double newBreath =
             std::clamp(spec->breath + kBreathRange * amount(VlControl::Breath), 0.0, 1.0);
         growl = std::clamp(amount(VlControl::Growl), 0.0, 1.0);

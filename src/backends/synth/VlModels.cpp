@@ -206,6 +206,11 @@ class LipModel final : public VlModel {
         step_ = step;
         tune();
     }
+    /// Forced lips blare: the bell's highs drown the mouthpiece's buzz.
+    void overblow(double drive) override {
+        radiation_ = kRadiation * (1.0 + 4.0 * drive);
+        inside_ = 1.0 - 0.8 * drive;
+    }
     void noise(double amount) override { noiseGain_ = 0.25 * amount; }
     void vibrato(double depth) override { vibratoGain_ = 0.04 * depth; }
     void stop() override {}
@@ -229,7 +234,7 @@ class LipModel final : public VlModel {
         pressure_ = 2.0 * incoming + zh * root;
         bore_.tick(dcBlock_.tick(pressure_ - incoming));
         if (leading_ > 0 && --leading_ == 0) tuneLips();
-        return pressure_ + kRadiation * (arriving - incoming / loopGain_);
+        return inside_ * pressure_ + radiation_ * (arriving - incoming / loopGain_);
     }
 
   private:
@@ -239,11 +244,11 @@ class LipModel final : public VlModel {
     static constexpr double kLeadSeconds = 0.04;
     static constexpr double kBellPole = 0.3;
     static constexpr double kReflection = 0.95;
-    static constexpr double kDcZero = 0.995;
+    static constexpr double kDcZero = 0.999;
     static constexpr double kMouth = 0.6;
     static constexpr double kImpedance = 1.4;
     static constexpr double kRadiation = 40.0;
-    static constexpr double kTongue = 0.05;
+    static constexpr double kTongue = 0.1;
     static constexpr double kVibratoHz = 5.5;
 
     double modeHz() const { return hz_ / kPartial * (kPartial + step_); }
@@ -256,7 +261,7 @@ class LipModel final : public VlModel {
         const std::complex<double> bell = (1.0 - kBellPole) / (1.0 - kBellPole * z);
         const std::complex<double> loop = bell * (1.0 - z) / (1.0 - kDcZero * z);
         bore_.setDelay(kVlModelRate * kPartial / hz_ + std::arg(loop) / w);
-        loopGain_ = kReflection / std::abs(bell);
+        loopGain_ = kReflection / std::abs(loop);
         leading_ = 0;
         tuneLips();
     }
@@ -290,7 +295,8 @@ class LipModel final : public VlModel {
     int step_ = 0;
     int leading_ = 0;
     double mouth_ = 0.0, pressure_ = 0.0, loopGain_ = kReflection;
-    double impedance_ = kImpedance, noiseGain_ = 0.0, vibratoGain_ = 0.0;
+    double impedance_ = kImpedance, radiation_ = kRadiation, inside_ = 1.0, noiseGain_ = 0.0,
+           vibratoGain_ = 0.0;
 };
 
 /// The bow's speed comes from the VL part: STK's envelope is set to rise at once and hold.
