@@ -194,9 +194,10 @@ class LipModel final : public VlModel {
         for (int i = 0; i < length; ++i) bore_.tick(kTongue * std::sin(w * i));
     }
     void retune(double hz) override {
+        const bool slur = std::abs(hz / hz_ - 1.0) > kSlurRatio;  // not a pitch bend's small step
         hz_ = hz;
         tune();
-        lead();
+        if (slur) lead();
     }
     void breathe(double pressure) override { mouth_ = kMouth * pressure; }
     /// Tighter lips pass a narrower, faster jet: a brighter buzz.
@@ -205,6 +206,7 @@ class LipModel final : public VlModel {
         if (step == step_) return;
         step_ = step;
         tune();
+        lead();
     }
     /// Forced lips blare: the bell's highs drown the mouthpiece's buzz.
     void overblow(double drive) override {
@@ -242,6 +244,7 @@ class LipModel final : public VlModel {
     static constexpr double kLipQ = 5.0;
     static constexpr double kLipLead = 0.3;  // modes below the new mode while the lips lead a note
     static constexpr double kLeadSeconds = 0.04;
+    static constexpr double kSlurRatio = 0.03;  // a change of pitch beyond this is a new note
     static constexpr double kBellPole = 0.3;
     static constexpr double kReflection = 0.95;
     static constexpr double kDcZero = 0.999;

@@ -13,11 +13,12 @@ namespace keyvora::test {
 namespace {
 
 /// The sounding fundamental between hz / 1.6 and hz × 1.6: the shortest lag at which the sound repeats
-/// (normalised autocorrelation above 0.8), refined to the strongest frequency within ±60 cents of it.
+/// (normalised autocorrelation over 0.1 s above 0.8, at a peak), refined to the strongest frequency
+/// within ±25 cents of it.
 double fundamental(const std::vector<float>& samples, double hz) {
     const auto shortest = static_cast<std::size_t>(kVlRate / (1.6 * hz));
     const auto longest = static_cast<std::size_t>(1.6 * kVlRate / hz);
-    const std::size_t span = samples.size() - longest;
+    const std::size_t span = std::min(samples.size() - longest - 1, static_cast<std::size_t>(0.1 * kVlRate));
     const auto correlation = [&](std::size_t lag) {
         double sum = 0, a = 0, b = 0;
         for (std::size_t i = 0; i < span; ++i) {
@@ -28,9 +29,14 @@ double fundamental(const std::vector<float>& samples, double hz) {
         return sum / std::sqrt(a * b);
     };
     std::size_t lag = shortest;
-    while (lag < longest && !(correlation(lag) > 0.8 && correlation(lag) >= correlation(lag + 1))) ++lag;
+    double here = correlation(lag), next = correlation(lag + 1);
+    while (lag < longest && !(here > 0.8 && here >= next)) {
+        ++lag;
+        here = next;
+        next = correlation(lag + 1);
+    }
     const double rough = kVlRate / lag;
-    return rough * std::exp2(pitchCents(samples, rough) / 1200);
+    return rough * std::exp2(pitchCents(samples, rough, kVlRate, 25) / 1200);
 }
 
 std::vector<float> heldNote(const std::string& voice, int key, std::vector<Bytes> before = {}) {
@@ -59,6 +65,33 @@ TEST(VlBrass, EmbouchureMovesTheNoteToTheNeighbouringPartials) {
         EXPECT_GT(cents(tight), 150) << key << ": tight lips sound higher";
         EXPECT_NEAR(below, above, 0.03 * above) << key << ": not neighbouring partials of one series";
         EXPECT_NEAR(partial, std::round(partial), 0.1) << key << ": not a partial of the pedal note";
+    }
+}
+
+// Moved while the note sounds, Embouchure takes the note to the same partials as when it is set before:
+// the lips leave the note they held and settle on the new one, and come back.
+TEST(VlBrass, EmbouchureMovedDuringANoteChangesItsRegister) {
+    const int key = 62;
+    VlRig rig(voiceNamed("Bras-Trumpet"));
+    rig.send(noteOn(key, 100));
+    rig.play(0.5);
+    for (int embouchure : {127, 0, 64}) {
+        rig.send(vl(kEmbouchure, embouchure));
+        rig.play(0.5);
+    }
+    const struct {
+        const char* what;
+        double from;
+        double hz;
+    } segments[] = {
+        {"tight", 0.75, fundamental(heldNote("Bras-Trumpet", key, {vl(kEmbouchure, 127)}), keyHz(key))},
+        {"slack", 1.25, fundamental(heldNote("Bras-Trumpet", key, {vl(kEmbouchure, 0)}), keyHz(key))},
+        {"back", 1.75, keyHz(key)},
+    };
+    for (const auto& segment : segments) {
+        const double heard = fundamental(rig.slice(segment.from, segment.from + 0.25), keyHz(key));
+        std::cout << segment.what << ": " << heard << " Hz, a note started so " << segment.hz << " Hz\n";
+        EXPECT_NEAR(1200 * std::log2(heard / segment.hz), 0, 15) << segment.what;
     }
 }
 
