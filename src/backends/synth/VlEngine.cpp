@@ -32,7 +32,7 @@ constexpr std::array<FamilySetting, kVlFamilyCount> kFamilies = {{
     {1.0, 0.10, 0.0},   // Clarinet
     {0.8, 0.10, -0.7},  // Flute
     {1.0, 0.10, 0.0},   // Bottle
-    {0.35, 0.10, 1.2},  // Brass
+    {0.3, 0.10, 0.0},   // Brass
     {1.0, 0.12, 0.0},   // Bowed
     {1.0, 0.25, 1.0},   // Plucked
     {2.5, 0.25, 1.0},   // Sitar
@@ -44,6 +44,7 @@ constexpr std::array<FamilySetting, kVlFamilyCount> kFamilies = {{
 constexpr double kPressureRange = 0.45;    // breath pressure, a forte note being 0.85
 constexpr double kBreathDriveRange = 0.6;  // breath controller, channel pressure, modulation wheel
 constexpr double kToneRange = 0.8;
+constexpr double kRegisterStep = 0.5;  // Embouchure beyond this either way: brass lips change register
 constexpr double kScreamRange = 0.6;
 constexpr double kBreathRange = 0.6;
 constexpr double kAttackSeconds = 0.04;  // Tonguing at 64; ×8 slower at 0, ÷8 faster at 127
@@ -151,7 +152,9 @@ struct VlEngine::Voice {
                                   kBreathDriveRange * controls.breathDrive(),
                               0.0, 1.5);
         const double newTone = std::clamp(spec->tone + kToneRange * amount(VlControl::Embouchure), -1.0, 1.0);
-        drive = std::clamp(spec->scream + kScreamRange * amount(VlControl::Scream), 0.0, 1.0);
+        const double newDrive = std::clamp(spec->scream + kScreamRange * amount(VlControl::Scream), 0.0, 1.0);
+        if (!shaped || newDrive != drive) model->overblow(newDrive);
+        drive = newDrive;
         const double newBreath =
             std::clamp(spec->breath + kBreathRange * amount(VlControl::Breath), 0.0, 1.0);
         growl = std::clamp(amount(VlControl::Growl), 0.0, 1.0);
@@ -160,6 +163,12 @@ struct VlEngine::Voice {
             model->shape(tone);
             // Strings and bars: the tone is the brightness of the sound (a one-pole low pass).
             toneFilter.setPole(0.85 * (1.0 - tone) / 2.0);
+        }
+        const double embouchure = amount(VlControl::Embouchure);
+        const int newStep = embouchure <= -kRegisterStep ? -1 : embouchure >= kRegisterStep ? 1 : 0;
+        if (!shaped || newStep != step) {
+            step = newStep;
+            model->partial(step);
         }
         if (!shaped || newBreath != breath) {
             breath = newBreath;
@@ -238,6 +247,7 @@ struct VlEngine::Voice {
     // The controls as last applied.
     bool shaped = false;
     double pressure = 0, tone = 0, drive = 0, breath = 0, growl = 0, loudness = 1;
+    int step = 0;
     // The sound chain.
     int countdown = 0;
     double growlPhase = 0;

@@ -5,13 +5,18 @@
 #include <stk/BlowBotl.h>
 #include <stk/Bowed.h>
 #include <stk/Clarinet.h>
+#include <stk/DelayA.h>
 #include <stk/Flute.h>
+#include <stk/OnePole.h>
 #include <stk/Plucked.h>
+#include <stk/PoleZero.h>
 #include <stk/Saxofony.h>
+#include <stk/SineWave.h>
 #include <stk/Sitar.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace keyvora {
@@ -161,6 +166,140 @@ class BottleModel final : public VlModel, stk::BlowBotl {
     double radius_ = 0.9975;
     double breath_ = 0.0;
     VlNoise white_;
+};
+
+/// Lips buzzing into a brass bore. The bore is a delay loop whose reflection at the bell loses the
+/// highs; its modes form a harmonic series on a pedal note kPartial times below the key. The lips are a
+/// resonator tuned a little below the mode they sound: the pressure across them opens them, they shut
+/// once a cycle (the buzz), and the flow through the opening follows Bernoulli's law. More breath keeps
+/// them open for more of the cycle and the buzz brightens. Slack lips settle on the mode below, tight
+/// ones on the mode above: the register. What is heard is the mouthpiece's pressure with what the bell
+/// lets out, its highs.
+class LipModel final : public VlModel {
+  public:
+    explicit LipModel(double lowestHz)
+        : bore_(kPartial, std::ceil((kPartial + 1) * kVlModelRate / lowestHz) + 2) {
+        dcBlock_.setBlockZero(kDcZero);
+        bell_.setPole(kBellPole);
+        vibrato_.setFrequency(kVibratoHz);
+    }
+    void start(double hz, double /*strength*/) override {
+        silence();
+        hz_ = hz;
+        tune();
+        lead();
+        // The tongue's release sets the bore ringing at the mode the lips are to sound.
+        const double w = 2 * std::numbers::pi * modeHz() / kVlModelRate;
+        const auto length = static_cast<int>(bore_.getDelay());
+        for (int i = 0; i < length; ++i) bore_.tick(kTongue * std::sin(w * i));
+    }
+    void retune(double hz) override {
+        const bool slur = std::abs(hz / hz_ - 1.0) > kSlurRatio;  // not a pitch bend's small step
+        hz_ = hz;
+        tune();
+        if (slur) lead();
+    }
+    void breathe(double pressure) override { mouth_ = kMouth * pressure; }
+    /// Tighter lips pass a narrower, faster jet: a brighter buzz.
+    void shape(double tone) override { impedance_ = kImpedance * (1.0 + 0.6 * tone); }
+    void partial(int step) override {
+        if (step == step_) return;
+        step_ = step;
+        tune();
+        lead();
+    }
+    /// Forced lips blare: the bell's highs drown the mouthpiece's buzz.
+    void overblow(double drive) override {
+        radiation_ = kRadiation * (1.0 + 4.0 * drive);
+        inside_ = 1.0 - 0.8 * drive;
+    }
+    void noise(double amount) override { noiseGain_ = 0.25 * amount; }
+    void vibrato(double depth) override { vibratoGain_ = 0.04 * depth; }
+    void stop() override {}
+    void silence() override {
+        bore_.clear();
+        lip_.clear();
+        bell_.clear();
+        dcBlock_.clear();
+        mouth_ = pressure_ = 0.0;
+    }
+    double tick() override {
+        const double blow = mouth_ * (1.0 + noiseGain_ * white_.tick() + vibratoGain_ * vibrato_.tick());
+        const double arriving = bore_.lastOut();
+        const double incoming = loopGain_ * bell_.tick(arriving);
+        const double opening = std::max(0.0, lip_.tick(blow - pressure_));
+        // The mouthpiece's pressure is twice the incoming wave plus what the flow through the lips adds,
+        // and that flow is the opening times the root of the drop across them: both solved together.
+        const double drop = blow - 2.0 * incoming;
+        const double zh = impedance_ * opening;
+        const double root = drop > 0.0 ? 0.5 * (std::sqrt(zh * zh + 4.0 * drop) - zh) : 0.0;
+        pressure_ = 2.0 * incoming + zh * root;
+        bore_.tick(dcBlock_.tick(pressure_ - incoming));
+        if (leading_ > 0 && --leading_ == 0) tuneLips();
+        return inside_ * pressure_ + radiation_ * (arriving - incoming / loopGain_);
+    }
+
+  private:
+    static constexpr int kPartial = 4;  // the key sounds the bore's fourth mode
+    static constexpr double kLipQ = 5.0;
+    static constexpr double kLipLead = 0.3;  // modes below the new mode while the lips lead a note
+    static constexpr double kLeadSeconds = 0.04;
+    static constexpr double kSlurRatio = 0.03;  // a change of pitch beyond this is a new note
+    static constexpr double kBellPole = 0.3;
+    static constexpr double kReflection = 0.95;
+    static constexpr double kDcZero = 0.999;
+    static constexpr double kMouth = 0.6;
+    static constexpr double kImpedance = 1.4;
+    static constexpr double kRadiation = 40.0;
+    static constexpr double kTongue = 0.1;
+    static constexpr double kVibratoHz = 5.5;
+
+    double modeHz() const { return hz_ / kPartial * (kPartial + step_); }
+
+    /// The bore for the key, its length less what the bell and the DC block add to the loop at the mode
+    /// sounded (so that the mode is in tune), and the lips settled below that mode.
+    void tune() {
+        const double w = 2 * std::numbers::pi * modeHz() / kVlModelRate;
+        const std::complex<double> z = std::polar(1.0, -w);
+        const std::complex<double> bell = (1.0 - kBellPole) / (1.0 - kBellPole * z);
+        const std::complex<double> loop = bell * (1.0 - z) / (1.0 - kDcZero * z);
+        bore_.setDelay(kVlModelRate * kPartial / hz_ + std::arg(loop) / w);
+        loopGain_ = kReflection / std::abs(loop);
+        leading_ = 0;
+        tuneLips();
+    }
+
+    /// The lips at rest below the mode they sound: slack lips further below, where they hold the
+    /// lower mode.
+    void tuneLips() { setLips(step_ < 0 ? 0.7 : 0.85); }
+
+    /// The lips lead the bore onto a new note, as a player's do, then settle.
+    void lead() {
+        leading_ = static_cast<int>(kLeadSeconds * kVlModelRate);
+        setLips(kLipLead);
+    }
+
+    /// The lips `below` modes under the mode sounded, with unit gain at rest: they open as far as the
+    /// breath pushes them.
+    void setLips(double below) {
+        const double lipHz = hz_ / kPartial * (kPartial + step_ - below);
+        const double radius = std::exp(-std::numbers::pi * lipHz / (kLipQ * kVlModelRate));
+        lip_.setResonance(lipHz, radius, false);
+        lip_.setGain(std::norm(1.0 - radius * std::polar(1.0, 2 * std::numbers::pi * lipHz / kVlModelRate)));
+    }
+
+    stk::DelayA bore_;
+    stk::BiQuad lip_;
+    stk::OnePole bell_;
+    stk::PoleZero dcBlock_;
+    stk::SineWave vibrato_;
+    VlNoise white_;
+    double hz_ = 220.0;
+    int step_ = 0;
+    int leading_ = 0;
+    double mouth_ = 0.0, pressure_ = 0.0, loopGain_ = kReflection;
+    double impedance_ = kImpedance, radiation_ = kRadiation, inside_ = 1.0, noiseGain_ = 0.0,
+           vibratoGain_ = 0.0;
 };
 
 /// The bow's speed comes from the VL part: STK's envelope is set to rise at once and hold.
@@ -338,9 +477,7 @@ std::array<std::unique_ptr<VlModel>, kVlFamilyCount> makeVlModels(double lowestH
     set(VlFamily::Clarinet, std::make_unique<ClarinetModel>(lowestHz));
     set(VlFamily::Flute, std::make_unique<FluteModel>(lowestHz));
     set(VlFamily::Bottle, std::make_unique<BottleModel>());
-    // STK's own lip model (Brass) stays silent at the note it is tuned to at 44.1 and 48 kHz: the brass
-    // voices play a bright, stiff reed on a short cone, whose tone control still brightens the buzz.
-    set(VlFamily::Brass, std::make_unique<ReedModel>(lowestHz, 0.3));
+    set(VlFamily::Brass, std::make_unique<LipModel>(lowestHz));
     set(VlFamily::Bowed, std::make_unique<BowedModel>(lowestHz));
     set(VlFamily::Plucked, std::make_unique<PluckedModel>(lowestHz));
     set(VlFamily::Sitar, std::make_unique<SitarModel>(lowestHz));

@@ -39,6 +39,12 @@ class VlModel {
     virtual void breathe(double pressure) = 0;
     /// Reed stiffness, lip tension, jet length, bow pressure: −1 to 1, 0 as the model comes.
     virtual void shape(double tone) = 0;
+    /// The bore's mode that lips settle on, counted from the note's own: −1 the register below, +1 the
+    /// one above (slack or tight lips). Models without lips have one register.
+    virtual void partial(int /*step*/) {}
+    /// Overblowing, 0 to 1, for a model that screams of its own accord (brass lips forced into a brassy
+    /// blare); the VL part drives every model's sound into a soft limit besides.
+    virtual void overblow(double /*drive*/) {}
     /// The model's own noise in the breath, 0 to 1.
     virtual void noise(double amount) = 0;
     /// The player's vibrato, 0 to 1.

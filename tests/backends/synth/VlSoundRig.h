@@ -95,6 +95,15 @@ inline VoiceRow firstOf(const std::string& category) {
     return {};
 }
 
+/// The VL list's voice of that name ("Bras-FluglHr").
+inline VoiceRow voiceNamed(const std::string& name) {
+    for (const VoiceRow& row : vlList()) {
+        if (row.name.trimmed().toStdString() == name) return row;
+    }
+    ADD_FAILURE() << "no VL voice " << name;
+    return {};
+}
+
 inline double keyHz(int key) { return 440.0 * std::exp2((key - 69) / 12.0); }
 
 /// The frequency within ±range cents of hz where the sound is strongest, in cents from hz.

@@ -6,45 +6,19 @@
 #include <gtest/gtest.h>
 
 #include "backends/synth/VlSoundRig.h"
-#include "support/JackAudioRecorder.h"
-#include "support/JackTestServer.h"
+#include "support/JackSynthRig.h"
 
 namespace keyvora::test {
 namespace {
 
-class VlJackTest : public ::testing::Test {
+class VlJackTest : public JackSynthTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.start());
-        SynthOut::Options options;
-        options.audioDrivers = {"jack"};
-        synth = std::make_unique<SynthOut>(options);
-        ASSERT_EQ(synth->open(0, connection), midierr::kOk) << synth->failureDetail();
-        recorder = std::make_unique<JackAudioRecorder>("keyvora-vl-listener");
-        ASSERT_TRUE(recorder->ok());
-        ASSERT_TRUE(recorder->connect("Keyvora:left", "Keyvora:right"));
-        ASSERT_EQ(recorder->sampleRate(), kVlRate);
-    }
-
-    void send(const Bytes& bytes) { ASSERT_EQ(connection->send(bytes.data(), bytes.size()), midierr::kOk); }
-
-    /// Skips `skip` seconds of what the synthesizer plays from now on, then records `seconds` of the left
-    /// channel.
-    std::vector<float> listen(double skip, double seconds) {
-        recorder->discard();
-        std::vector<float> ignored, left, right;
-        EXPECT_TRUE(recorder->record(static_cast<std::size_t>(skip * kVlRate), ignored, ignored));
-        EXPECT_TRUE(recorder->record(static_cast<std::size_t>(seconds * kVlRate), left, right));
-        return left;
-    }
-
-    JackTestServer server;  // declared first: stopped after every client has gone
-    std::unique_ptr<SynthOut> synth;
-    std::unique_ptr<OutputConnection> connection;
-    std::unique_ptr<JackAudioRecorder> recorder;
+    /// The left channel of what the synthesizer plays from now on: skip seconds, then record seconds.
+    std::vector<float> listenLeft(double skip, double seconds) { return listen(skip, seconds).left; }
 };
 
 TEST_F(VlJackTest, TheFirstVlVoiceHeldAnswersBreathGrowlPressureAndScream) {
+    ASSERT_EQ(recorder->sampleRate(), kVlRate);
     // The voice browser's VL choice on channel 1: bank MSB 81, the first voice, the set-up, the sliders.
     const VoiceRow first = vlList().front();
     for (const Bytes& m :
@@ -52,25 +26,25 @@ TEST_F(VlJackTest, TheFirstVlVoiceHeldAnswersBreathGrowlPressureAndScream) {
         send(m);
     for (int low = 0x03; low <= 0x0D; low += 2) send(vl(low, 0x15 + (low - 3) / 2));
     send(noteOn(60, 127));
-    const std::vector<float> plain = listen(0.4, 0.4);
+    const std::vector<float> plain = listenLeft(0.4, 0.4);
     ASSERT_GT(rms(plain), 0.01) << "the note should sound";
 
     send(vl(kBreath, 127));
-    EXPECT_GT(flatness(listen(0.1, 0.4)), 2 * flatness(plain)) << "Breath at its top adds breath noise";
+    EXPECT_GT(flatness(listenLeft(0.1, 0.4)), 2 * flatness(plain)) << "Breath at its top adds breath noise";
     send(vl(kBreath, 64));
 
     send(vl(kGrowl, 127));
-    EXPECT_GT(roughness(listen(0.1, 0.4)), 3 * roughness(plain)) << "Growl at its top adds roughness";
+    EXPECT_GT(roughness(listenLeft(0.1, 0.4)), 3 * roughness(plain)) << "Growl at its top adds roughness";
     send(vl(kGrowl, 64));
 
     send(vl(kPressure, 0));
-    const std::vector<float> soft = listen(0.1, 0.4);
+    const std::vector<float> soft = listenLeft(0.1, 0.4);
     EXPECT_TRUE(rms(soft) < 0.75 * rms(plain) || centroid(soft) < 0.9 * centroid(plain))
         << "Pressure at its bottom makes the note softer or darker";
     send(vl(kPressure, 64));
 
     send(vl(kScream, 127));
-    EXPECT_GT(shareAbove(listen(0.1, 0.4), 8 * keyHz(60)), 1.5 * shareAbove(plain, 8 * keyHz(60)))
+    EXPECT_GT(shareAbove(listenLeft(0.1, 0.4), 8 * keyHz(60)), 1.5 * shareAbove(plain, 8 * keyHz(60)))
         << "Scream at its top adds upper harmonics";
     send(noteOff(60));
 }
