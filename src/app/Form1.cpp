@@ -30,6 +30,7 @@
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/recorder/RecorderPanel.h"
 #include "ui/sound/SoundPanel.h"
+#include "ui/sound/SoundPlaces.h"
 #include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora {
