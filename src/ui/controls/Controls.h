@@ -5,7 +5,7 @@
 
 #include <QPushButton>
 
-#include "core/layout/Twips.h"
+#include "ui/look/Twips.h"
 
 class QWidget;
 

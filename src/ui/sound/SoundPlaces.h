@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/layout/Twips.h"
 #include "core/sound/SoundControls.h"
+#include "ui/look/Twips.h"
 
 namespace keyvora {
 
