@@ -4,9 +4,11 @@
 // creates them alike.
 
 #include <QPushButton>
+#include <functional>
 
 #include "ui/look/Twips.h"
 
+class QAction;
 class QWidget;
 
 namespace keyvora {
@@ -17,6 +19,11 @@ inline constexpr const char* kRoleProperty = "keyvoraRole";
 /// A check box drawn as a toggle button: a push button that stays down while checked.
 QPushButton* makeToggle(QWidget* parent, const char* name, const QString& caption,
                         const TwipsRect& rect = {});
+
+/// Runs `handler` for each click of a checkable menu item (F-key shortcut included). A checkable item
+/// ticks or clears itself before its handler runs; that change is taken back first, so the handler sees
+/// the mark as it was and sets the marks itself.
+void connectCheckItem(QAction* item, QObject* context, std::function<void()> handler);
 
 /// A push button whose caption wraps onto more lines when it is wider than the button.
 class WrappingButton : public QPushButton {

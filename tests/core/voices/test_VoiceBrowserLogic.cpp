@@ -113,6 +113,7 @@ class VoiceBrowserRig : public ::testing::Test, VoiceBrowser::Listener, ChordLis
     // ChordListSwitch and the focus hand-back
     void selectSingleNote() override { note("single note"); }
     void setChordListEnabled(bool enabled) override { note(enabled ? "chord list on" : "chord list off"); }
+    void focusChordList() override { note("focus chord list"); }
     bool presetDown() const override { return preset; }
     void handBackFocus() override { note("focus back"); }
     void focusWindow() override { note("focus window"); }

@@ -255,7 +255,7 @@ TEST_F(ResetWindowTest, ThePresetTuneLocksTheMenusAndTheChordListAndNoResetStops
     EXPECT_EQ(timer->interval(), 700);
 
     port.clear();
-    form->presetTune().tune().Timer2_Timer();  // step 0: key 51 at base note 12
+    form->tune().Timer2_Timer();  // step 0: key 51 at base note 12
     EXPECT_EQ(sent(), (Lines{"80 0C 00", "90 3F 7F"}));
     EXPECT_TRUE(form->keyboard()->isDown(51));
     EXPECT_EQ(timer->interval(), 1400);
