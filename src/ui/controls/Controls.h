@@ -6,15 +6,13 @@
 #include <QPushButton>
 #include <functional>
 
+#include "ui/look/Theme.h"
 #include "ui/look/Twips.h"
 
 class QAction;
 class QWidget;
 
 namespace keyvora {
-
-/// Dynamic property naming a control's role for the window's style sheet ("toggle", "caption", ...).
-inline constexpr const char* kRoleProperty = "keyvoraRole";
 
 /// A check box drawn as a toggle button: a push button that stays down while checked.
 QPushButton* makeToggle(QWidget* parent, const char* name, const QString& caption,
