@@ -116,6 +116,8 @@ class Form1 : public QMainWindow, private FocusHandBack {
     RecorderSheets& recorderSheets() { return sheets_; }
     /// Recording, playback and the recording files; `recorder()` is its panel.
     Recorder& recorderLogic() { return *recorderLogic_; }
+    MidiExport& midiExport() { return *midiExport_; }
+    AudioExport& audioExport() { return *audioExport_; }
     QPushButton* Preset() const { return preset_; }
     QLabel* Image1() const { return image1_; }
     /// StartNote, StopNote, PlayMIDINote and StopMIDINote of every note source.
