@@ -68,14 +68,14 @@ void loadRepeatedly(benchmark::State& state, const std::string& bytes) {
         file.open(QIODevice::WriteOnly);
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
-    Recorder& recorder = window.form->recorder().recorder();
+    Recorder& recorder = window.form->recorderLogic();
     for (auto _ : state) {
         if (!recorder.loadFile(path)) {
             state.SkipWithError("the file did not load");
             break;
         }
     }
-    state.counters["notes"] = static_cast<double>(window.form->recorder().sheets().RecSheetStart.rowCount());
+    state.counters["notes"] = static_cast<double>(window.form->recorderSheets().RecSheetStart.rowCount());
 }
 
 void BM_LoadAndSortKyvFile(benchmark::State& state) {
@@ -147,13 +147,13 @@ void BM_ExportMidiFile(benchmark::State& state) {
         take.push_back(
             {clockTextAfter(tick), clockTextAfter(tick + length(random)), std::to_string(key(random))});
     }
-    window.form->recorder().sheets().assign(take);
-    window.form->recorder().recorder().StopRecording();  // sorted, as F7 leaves the sheets before it writes
+    window.form->recorderSheets().assign(take);
+    window.form->recorderLogic().StopRecording();  // sorted, as F7 leaves the sheets before it writes
     window.form->state().ChordType = static_cast<std::int16_t>(state.range(1) != 0 ? 10 : -1);
     QTemporaryDir dir;
     const QString path = dir.filePath("take.mid");
     for (auto _ : state) {
-        if (!window.form->recorder().midiExport().exportFile(path)) {
+        if (!window.form->midiExport().exportFile(path)) {
             state.SkipWithError("the file was not written");
             break;
         }
@@ -178,13 +178,13 @@ void BM_ExportAudioFile(benchmark::State& state) {
     for (std::int64_t tick = gap(random); tick + 80 < state.range(0) * 100; tick += gap(random))
         take.push_back(
             {clockTextAfter(tick), clockTextAfter(tick + length(random)), std::to_string(key(random))});
-    window.form->recorder().sheets().assign(take);
-    window.form->recorder().recorder().StopRecording();
+    window.form->recorderSheets().assign(take);
+    window.form->recorderLogic().StopRecording();
     window.form->state().ChordType = static_cast<std::int16_t>(state.range(1) != 0 ? 10 : -1);
     QTemporaryDir dir;
     const QString path = dir.filePath("take.wav");
     for (auto _ : state) {
-        if (!window.form->recorder().audioExport().exportFile(path)) {
+        if (!window.form->audioExport().exportFile(path)) {
             state.SkipWithError("the file was not written");
             break;
         }

@@ -16,7 +16,6 @@
 #include "app/ClientArea.h"
 #include "app/ClosedDialogGuard.h"
 #include "app/ViewModes.h"
-#include "core/layout/Twips.h"
 #include "core/options/ChannelSelection.h"
 #include "core/options/DeviceSelection.h"
 #include "core/performance/ChordList.h"
@@ -27,9 +26,11 @@
 #include "ui/controls/Controls.h"
 #include "ui/look/Pictures.h"
 #include "ui/look/Theme.h"
+#include "ui/look/Twips.h"
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/recorder/RecorderPanel.h"
 #include "ui/sound/SoundPanel.h"
+#include "ui/sound/SoundPlaces.h"
 #include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora {
@@ -55,8 +56,6 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
     }
     midi_ =
         std::make_unique<modAPIMidi>(*services_.port, state_.output(), services_.pause, services_.messageBox);
-    deviceSelection_ =
-        std::make_unique<DeviceSelection>(state_.output(), *midi_, static_cast<DeviceMenuWindow&>(*this));
     // The port reports from one of its own threads; the window looks at it on its own thread.
     services_.port->setLossListener(
         [this] { QMetaObject::invokeMethod(this, &Form1::outputLost, Qt::QueuedConnection); });
@@ -73,8 +72,8 @@ Form1::Form1(Services services, QWidget* parent) : QMainWindow(parent), services
     moved.cmdKeyboard = cmdKeyboard_;
     for (VoiceListIndex list : kVoiceLists) moved.VoiceOption[optionIndex(list)] = voices_->VoiceOption(list);
     moved.Preset = preset_;
-    moved.cmdRecord = recorder_->cmdRecord();
-    moved.cmdPlay = recorder_->cmdPlay();
+    moved.cmdRecord = recorderPanel_->cmdRecord();
+    moved.cmdPlay = recorderPanel_->cmdPlay();
     moved.cmdSwitchMode = cmdSwitchMode_;
     std::copy(picHider_.begin(), picHider_.end(), moved.picHider.begin());
     moved.keyboard = keyboard_;
@@ -100,10 +99,6 @@ void Form1::outputLost() {
         QString(
             "The MIDI output \"%1\" was lost (its JACK server stopped). Choose one in the MIDI Device menu.")
             .arg(name));
-}
-
-void Form1::checkDevice(int index, bool checked) {
-    if (index >= 0 && index < static_cast<int>(menu_.Device.size())) Device(index)->setChecked(checked);
 }
 
 void Form1::StopAllNotes() {
@@ -156,9 +151,10 @@ void Form1::buildControls() {
         auto* row = new QListWidgetItem(item.caption, chord_);
         row->setData(Qt::UserRole, item.code);
     }
+    chordList_ = std::make_unique<ChordListView>(chord_, [this] { return preset_->isChecked(); });
 
-    recorder_ = new RecorderPanel(client_);
-    recorder_->setDialogs(services_.recorderDialogs);
+    recorderPanel_ = std::make_unique<RecorderPanel>(client_, sheets_);
+    recorderPanel_->setDialogs(services_.recorderDialogs);
 
     for (std::size_t i = 0; i < picHider_.size(); ++i) {
         picHider_[i] = new CoverPanel(client_);
@@ -192,8 +188,8 @@ void Form1::stackControls() {
     for (ClickLabel* label : sound_->labels()) order.append(label);
     order.append(sound_->controls());
     order.append(chord_);
-    order.append(recorder_->RecSheetStart());
-    order.append(recorder_->RecSheetEnd());
+    order.append(recorderPanel_->RecSheetStart());
+    order.append(recorderPanel_->RecSheetEnd());
     for (auto panel = picHider_.rbegin(); panel != picHider_.rend(); ++panel) order.append(*panel);
     order.append(statusBar_);
     order.append(voices_->ListView1());
@@ -206,7 +202,7 @@ void Form1::stackControls() {
     for (QObject* child : client_->children()) {
         if (keys.contains(child)) order.append(static_cast<QWidget*>(child));
     }
-    order.append({preset_, recorder_->cmdRecord(), recorder_->cmdPlay()});
+    order.append({preset_, recorderPanel_->cmdRecord(), recorderPanel_->cmdPlay()});
     for (QWidget* widget : order) widget->raise();
 }
 

@@ -11,22 +11,30 @@
 #include <optional>
 
 #include "app/MainMenu.h"
+#include "core/export/AudioExport.h"
+#include "core/export/MidiExport.h"
 #include "core/input/InputRouter.h"
 #include "core/input/MidiInput.h"
 #include "core/midi/modAPIMidi.h"
 #include "core/options/ChannelSelection.h"
 #include "core/options/DeviceSelection.h"
 #include "core/options/ResetOptions.h"
-#include "core/performance/ChordListSwitch.h"
 #include "core/performance/KeyboardPlay.h"
 #include "core/performance/MousePlay.h"
 #include "core/performance/NoteEngine.h"
 #include "core/performance/RecordingHooks.h"
+#include "core/recorder/Recorder.h"
+#include "core/recorder/RecorderSheets.h"
 #include "core/state/SharedState.h"
+#include "core/system/FocusHandBack.h"
 #include "core/system/WebLinks.h"
+#include "core/tune/PresetTune.h"
 #include "core/voices/ChosenVoice.h"
+#include "ui/options/OptionsMenus.h"
+#include "ui/performance/ChordListView.h"
 #include "ui/performance/KeyboardMode.h"
 #include "ui/recorder/RecorderPanel.h"
+#include "ui/tune/PresetTunePanel.h"
 
 class QAction;
 class QLabel;
@@ -52,12 +60,8 @@ class VoiceBrowserPanel;
 /// The program's title, shown in the caption and in every message box.
 inline constexpr const char* kAppTitle = "Keyvora";
 
-/// The main window `Form1`.
-class Form1 : public QMainWindow,
-              private ResetWindow,
-              private DeviceMenuWindow,
-              private ChannelMenuWindow,
-              private ChordListSwitch {
+/// The main window `Form1`: owns every model and logic object; its panels get references.
+class Form1 : public QMainWindow, private FocusHandBack {
     Q_OBJECT
   public:
     /// What the window needs from outside; tests pass recorders and temporary folders.
@@ -107,7 +111,13 @@ class Form1 : public QMainWindow,
     /// Every value of the sound controls; other subsystems read and set it, never the panel.
     SoundModel& soundModel() const { return *soundModel_; }
     VoiceBrowserPanel& voices() const { return *voices_; }
-    RecorderPanel& recorder() const { return *recorder_; }
+    RecorderPanel& recorder() const { return *recorderPanel_; }
+    /// The recording that keyboard, mouse and controller play append to.
+    RecorderSheets& recorderSheets() { return sheets_; }
+    /// Recording, playback and the recording files; `recorder()` is its panel.
+    Recorder& recorderLogic() { return *recorderLogic_; }
+    MidiExport& midiExport() { return *midiExport_; }
+    AudioExport& audioExport() { return *audioExport_; }
     QPushButton* Preset() const { return preset_; }
     QLabel* Image1() const { return image1_; }
     /// StartNote, StopNote, PlayMIDINote and StopMIDINote of every note source.
@@ -122,7 +132,7 @@ class Form1 : public QMainWindow,
     AccessLayout& access() const { return *access_; }
 
     /// Reset Options: the tone generator and every sound control back to defaults.
-    void runResetOptions() override;
+    void runResetOptions() { resetOptions_->run(); }
     /// Focus to the chord list when it is enabled, otherwise to the window itself.
     void handBackFocus() override;
     /// The keyboard focus to the window itself.
@@ -130,7 +140,9 @@ class Form1 : public QMainWindow,
     /// The voice browser's state and choices; the panel `voices()` shows it.
     VoiceBrowser& voiceBrowser() const { return *voiceBrowser_; }
     ChannelSelection& channelSelection() const { return *channelSelection_; }
-    PresetTunePanel& presetTune() const { return *presetTune_; }
+    PresetTunePanel& presetTune() const { return *presetTunePanel_; }
+    /// The preset tune's player.
+    PresetTune& tune() { return *tune_; }
 
     /// Opens one of the maker's web pages in the user's browser (`mnuOnlineHelp`, `mnuwebsite`,
     /// `mnuSupport`).
@@ -139,7 +151,7 @@ class Form1 : public QMainWindow,
     void About_Click();
 
     /// Stops every note the program has sounding on the open device, before it is closed.
-    void StopAllNotes() override;
+    void StopAllNotes();
     /// The MIDI controller's source and its routing.
     MidiInput& midiInput() { return *midiInput_; }
     InputMenu& inputMenu() const { return *inputMenu_; }
@@ -161,6 +173,7 @@ class Form1 : public QMainWindow,
     std::unique_ptr<modAPIMidi> midi_;
     std::unique_ptr<DeviceSelection> deviceSelection_;
     std::unique_ptr<SoundModel> soundModel_;
+    RecorderSheets sheets_;
 
     ClientArea* client_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
@@ -170,7 +183,6 @@ class Form1 : public QMainWindow,
     OnScreenKeyboard* keyboard_ = nullptr;
     SoundPanel* sound_ = nullptr;
     VoiceBrowserPanel* voices_ = nullptr;
-    RecorderPanel* recorder_ = nullptr;
     QPushButton* preset_ = nullptr;
     QLabel* image1_ = nullptr;
     std::array<CoverPanel*, 5> picHider_{};
@@ -180,12 +192,11 @@ class Form1 : public QMainWindow,
 
     // Performance: note engine, computer-keyboard play, mouse play (Form1Performance.cpp).
     /// Creates the note engine and the computer-keyboard and mouse play and connects them to the chord
-    /// list, cmdKeyboard, the on-screen keyboard and the menu command mnuPlaykeyboard; then connects the
-    /// recorder to them and to its File menu commands.
+    /// list, cmdKeyboard, the on-screen keyboard and the menu command mnuPlaykeyboard; then creates the
+    /// recorder and the exports over them and connects the recorder's panel and File menu commands.
     void connectPerformance();
-    /// Chord type code of the chord list's selected item (-1 when none is selected).
-    int selectedChordType() const;
 
+    std::unique_ptr<ChordListView> chordList_;
     std::unique_ptr<NoteEngine> noteEngine_;
     std::unique_ptr<KeyboardPlay> keyboardPlay_;
     std::unique_ptr<MousePlay> mousePlay_;
@@ -195,33 +206,31 @@ class Form1 : public QMainWindow,
     std::unique_ptr<InputRouter> inputRouter_;
     std::unique_ptr<MidiInput> midiInput_;
     InputMenu* inputMenu_ = nullptr;
-    std::unique_ptr<KeyboardMode> keyboardMode_;  // declared last: gone before the controls it watches
+    // The recorder and the exports of a take (Form1Performance.cpp).
+    std::unique_ptr<Recorder> recorderLogic_;
+    std::unique_ptr<MidiExport> midiExport_;
+    std::unique_ptr<AudioExport> audioExport_;
+    std::unique_ptr<KeyboardMode> keyboardMode_;  // gone before everything it watches, declared above
 
     // Voices, channel, base note, Reset Options and the preset tune (Form1Options.cpp).
-    void setBusyPointer(bool busy) override;
-    void setBaseNote(int note) override;
-    // The device, channel and base-note menus' marks and the VL refusal.
-    void checkDevice(int index, bool checked) override;
-    void checkChannel(int channel, bool checked) override;
-    void checkBase(int note, bool checked) override;
-    bool vlSelected() const override;
     /// The voice the browser sent last: its list, and the bank LSB and program of the list's selected row.
     std::optional<ChosenVoice> chosenVoice() const;
-    void showMessageBox(const std::string& text) override;
-    // ChordListSwitch: the voice browser's hold on the chord list.
-    void selectSingleNote() override;
-    void setChordListEnabled(bool enabled) override;
-    bool presetDown() const override;
     /// Creates the voice browser and its panel, attached to each other.
     void buildVoiceBrowser();
-    /// Creates the channel and base-note menus' handling, Reset Options and the preset tune, and connects
-    /// them to the voice browser and to their controls and menu items.
+    /// Creates device and channel selection, Reset Options and the preset tune, and connects them to the
+    /// voice browser and to their controls and menu items.
     void connectOptions();
 
     std::unique_ptr<VoiceBrowser> voiceBrowser_;
     std::unique_ptr<ChannelSelection> channelSelection_;
     std::unique_ptr<ResetOptions> resetOptions_;
-    PresetTunePanel* presetTune_ = nullptr;
+    std::unique_ptr<PresetTune> tune_;
+
+    // The panels that drive logic objects, and the menus' adapter: declared last, so that they and their
+    // connections are gone before the logic they reach.
+    std::unique_ptr<RecorderPanel> recorderPanel_;
+    std::unique_ptr<PresetTunePanel> presetTunePanel_;
+    std::unique_ptr<OptionsMenus> optionsMenus_;
 };
 
 }  // namespace keyvora

@@ -3,29 +3,23 @@
 // on-screen keyboard, and the recorder that captures and replays them.
 
 #include <QAction>
-#include <QListWidget>
 #include <QPushButton>
 
 #include "app/Form1.h"
-#include "core/performance/ChordTable.h"
+#include "ui/controls/Controls.h"
 #include "ui/input/InputMenu.h"
 #include "ui/performance/OnScreenKeyboard.h"
+#include "ui/recorder/ExportProgressDialog.h"
 #include "ui/recorder/RecorderPanel.h"
 
 namespace keyvora {
 
-int Form1::selectedChordType() const {
-    const QListWidgetItem* item = chord_->currentItem();
-    return item != nullptr ? item->data(Qt::UserRole).toInt() : kSingleNote;
-}
-
 void Form1::connectPerformance() {
-    const ChordSelection chord = [this] { return selectedChordType(); };
+    const ChordSelection chord = [view = chordList_.get()] { return view->selectedChordType(); };
     noteEngine_ = std::make_unique<NoteEngine>(*midi_, state_.play(), *keyboard_);
-    keyboardPlay_ = std::make_unique<KeyboardPlay>(state_.play(), state_.recording(), *noteEngine_,
-                                                   recorder_->sheets(), chord);
-    mousePlay_ = std::make_unique<MousePlay>(state_.play(), state_.recording(), *noteEngine_,
-                                             recorder_->sheets(), chord);
+    keyboardPlay_ =
+        std::make_unique<KeyboardPlay>(state_.play(), state_.recording(), *noteEngine_, sheets_, chord);
+    mousePlay_ = std::make_unique<MousePlay>(state_.play(), state_.recording(), *noteEngine_, sheets_, chord);
 
     MousePlay* mouse = mousePlay_.get();
     connect(keyboard_, &OnScreenKeyboard::keyEntered, this, [mouse](int key) { mouse->touch_Enter(key); });
@@ -37,12 +31,20 @@ void Form1::connectPerformance() {
     KeyboardMode* mode = keyboardMode_.get();
     connectCheckItem(menu_.mnuPlaykeyboard, this, [mode] { mode->mnuPlaykeyboard_Click(); });
 
+    RecorderUi& ui = recorderPanel_->ui();
+    recorderLogic_ = std::make_unique<Recorder>(state_.play(), state_.recording(), *noteEngine_, *keyboard_,
+                                                sheets_, ui, chord);
+    const VoiceReading voice = [this] { return chosenVoice(); };
+    midiExport_ = std::make_unique<MidiExport>(*recorderLogic_, sheets_, state_.play(), *soundModel_,
+                                               state_.output(), voice, ui);
+    audioExport_ =
+        std::make_unique<AudioExport>(*recorderLogic_, sheets_, state_.play(), *soundModel_, state_.output(),
+                                      voice, ui, services_.audioExport, recorderPanel_->exportProgress());
+
     RecorderPanel::Wiring recording;
-    recording.play = &state_.play();
-    recording.recording = &state_.recording();
-    recording.engine = noteEngine_.get();
-    recording.keys = keyboard_;
-    recording.selectedChord = chord;
+    recording.recorder = recorderLogic_.get();
+    recording.midiExport = midiExport_.get();
+    recording.audioExport = audioExport_.get();
     recording.statusBar = statusBar_;
     recording.mnuNewRecording = menu_.mnuNewRecording;
     recording.mnuRecordingBegin = menu_.mnuRecordingBegin;
@@ -51,19 +53,15 @@ void Form1::connectPerformance() {
     recording.mnuRecordingLoad = menu_.mnuRecordingLoad;
     recording.mnuRecordingExportMidi = menu_.mnuRecordingExportMidi;
     recording.mnuRecordingExportAudio = menu_.mnuRecordingExportAudio;
-    recording.sound = soundModel_.get();
-    recording.output = &state_.output();
-    recording.voice = [this] { return chosenVoice(); };
-    recording.audio = services_.audioExport;
     recording.keyboardMode = keyboardMode_.get();
-    recorder_->connectRecorder(recording);
+    recorderPanel_->connectRecorder(recording);
     connectMidiInput();
 }
 
 void Form1::connectMidiInput() {
     inputRouter_ = std::make_unique<InputRouter>(
-        *midi_, state_.output(), state_.play(), state_.recording(), *noteEngine_, recorder_->sheets(),
-        [this] { return selectedChordType(); }, *soundModel_);
+        *midi_, state_.output(), state_.play(), state_.recording(), *noteEngine_, sheets_,
+        [view = chordList_.get()] { return view->selectedChordType(); }, *soundModel_);
     MidiInputBackend& backend = services_.input != nullptr ? *services_.input : noSources_;
     midiInput_ =
         std::make_unique<MidiInput>(backend, *inputRouter_, services_.messageBox, services_.inputSetting);

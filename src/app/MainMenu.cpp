@@ -50,13 +50,6 @@ QAction* addSeparator(QMenu* menu, const char* name) {
 
 }  // namespace
 
-void connectCheckItem(QAction* item, QObject* context, std::function<void()> handler) {
-    QObject::connect(item, &QAction::triggered, context, [item, handler = std::move(handler)](bool checked) {
-        item->setChecked(!checked);
-        handler();
-    });
-}
-
 MainMenu buildMainMenu(QMenuBar* bar) {
     MainMenu m;
     m.mnuRecording = addMenu(bar, "mnuRecording", "&File");
@@ -127,10 +120,6 @@ void Form1::buildMenus() {
         StopAllNotes();
         QCoreApplication::exit(0);
     });
-
-    for (int i = 0; i < static_cast<int>(menu_.Device.size()); ++i) {
-        connectCheckItem(Device(i), this, [this, i] { deviceSelection_->Device_Click(i); });
-    }
 
     const auto connectLink = [this](QAction* item, WebLink link) {
         connect(item, &QAction::triggered, this, [this, link] { openWebLink(link); });

@@ -4,12 +4,10 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 
 class QAction;
 class QMenu;
 class QMenuBar;
-class QObject;
 
 namespace keyvora {
 
@@ -61,10 +59,5 @@ struct MainMenu {
 
 /// Creates the whole menu bar with captions, separators, shortcuts and the marks it has at load.
 MainMenu buildMainMenu(QMenuBar* bar);
-
-/// Runs `handler` for each click of a checkable menu item (F-key shortcut included). A checkable item
-/// ticks or clears itself before its handler runs; that change is taken back first, so the handler sees
-/// the mark as it was and sets the marks itself.
-void connectCheckItem(QAction* item, QObject* context, std::function<void()> handler);
 
 }  // namespace keyvora

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/MainMenu.h"
+#include "ui/controls/Controls.h"
 #include "ui/performance/OnScreenKeyboard.h"
 
 namespace keyvora {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/layout/Twips.h"
+#include "ui/look/Twips.h"
 
 class QAction;
 class QWidget;

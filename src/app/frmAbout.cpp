@@ -8,11 +8,11 @@
 #include <QPushButton>
 
 #include "app/Form1.h"
-#include "core/layout/Twips.h"
 #include "core/system/Licence.h"
 #include "ui/controls/Controls.h"
 #include "ui/look/Pictures.h"
 #include "ui/look/Theme.h"
+#include "ui/look/Twips.h"
 
 namespace keyvora {
 

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <utility>
 
-#include "core/layout/Twips.h"
 #include "ui/look/Pictures.h"
+#include "ui/look/Twips.h"
 
 namespace keyvora {
 

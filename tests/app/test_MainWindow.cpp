@@ -18,10 +18,10 @@
 
 #include "app/ClientArea.h"
 #include "app/ViewModes.h"
-#include "core/layout/Twips.h"
 #include "support/MainWindowFixture.h"
 #include "ui/controls/ClickLabel.h"
 #include "ui/look/Pictures.h"
+#include "ui/look/Twips.h"
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/recorder/RecorderPanel.h"
 #include "ui/sound/SoundPanel.h"

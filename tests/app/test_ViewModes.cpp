@@ -11,8 +11,8 @@
 
 #include "app/ClientArea.h"
 #include "app/ViewModes.h"
-#include "core/layout/Twips.h"
 #include "support/MainWindowFixture.h"
+#include "ui/look/Twips.h"
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/recorder/RecorderPanel.h"
 #include "ui/sound/SoundPanel.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/frmAbout.h"
-#include "core/layout/Twips.h"
+#include "ui/look/Twips.h"
 
 namespace keyvora {
 namespace {

@@ -17,8 +17,8 @@
 
 namespace keyvora::test {
 
-/// The sound controls without widgets.
-class FakeSoundControls : public SoundValues {
+/// The sound controls without widgets, with the focus hand-back and the glide's timer.
+class FakeSoundControls : public SoundValues, public FocusHandBack, public GlideHost {
   public:
     FakeSoundControls() {
         for (const SliderRow& row : kSliderRows) {
@@ -46,6 +46,7 @@ class FakeSoundControls : public SoundValues {
     void setCaption(SoundSwitch id, const std::string& caption) override { switchCaptions[at(id)] = caption; }
     int selectedItem(EffectList id) const override { return selected[at(id)]; }
     void handBackFocus() override { ++focusHandBacks; }
+    void focusWindow() override {}
     bool timer1Enabled() const override { return timer1; }
     void setTimer1Enabled(bool on) override { timer1 = on; }
     void processPendingEvents() override {
@@ -138,7 +139,7 @@ struct SoundRig {
     std::vector<std::string> boxes;
     modAPIMidi midi;
     FakeSoundControls controls;
-    SoundParameters parameters{midi, state, controls};
+    SoundParameters parameters{midi, state, controls, controls, controls};
 };
 
 }  // namespace keyvora::test

@@ -68,8 +68,9 @@ class TrackPort : public MidiOutPort {
     std::uint32_t now_ = 0;
 };
 
-// The sound panel's values as the sound handlers read them; nothing they write reaches the panel.
-class PanelValues : public SoundValues {
+// The sound panel's values as the sound handlers read them; nothing they write reaches the panel, and
+// there is no focus to hand back nor a glide to time.
+class PanelValues : public SoundValues, public FocusHandBack, public GlideHost {
   public:
     explicit PanelValues(const SoundModel& sound) : sound_(sound) {}
 
@@ -82,6 +83,7 @@ class PanelValues : public SoundValues {
     void setCaption(SoundSwitch /*id*/, const std::string& /*caption*/) override {}
     int selectedItem(EffectList id) const override { return sound_.entry(id); }
     void handBackFocus() override {}
+    void focusWindow() override {}
     bool timer1Enabled() const override { return false; }
     void setTimer1Enabled(bool /*enabled*/) override {}
     void processPendingEvents() override {}
@@ -132,7 +134,7 @@ void sendSetUp(modAPIMidi& midi, PlayState& play, const TakeSound& with) {
     midi.SendSysEx(systemOn);
 
     PanelValues panel(with.sound);
-    SoundParameters handlers(midi, play, panel);
+    SoundParameters handlers(midi, play, panel, panel, panel);
     for (EffectList list : {EffectList::RevType, EffectList::ChoType, EffectList::VarType})
         handlers.EffectList_Click(list);
     if (with.sound.isOn(SoundSwitch::Variation)) handlers.Switch_Click(SoundSwitch::Variation);

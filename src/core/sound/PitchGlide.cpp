@@ -11,10 +11,10 @@ namespace {
 constexpr int kBendSensitivity = 6;
 }  // namespace
 
-PitchGlide::PitchGlide(modAPIMidi& midi, const PlayState& play, SoundValues& view)
-    : midi_(midi), play_(play), view_(view) {}
+PitchGlide::PitchGlide(modAPIMidi& midi, const PlayState& play, SoundValues& view, GlideHost& host)
+    : midi_(midi), play_(play), view_(view), host_(host) {}
 
-bool PitchGlide::running() const { return view_.timer1Enabled(); }
+bool PitchGlide::running() const { return host_.timer1Enabled(); }
 
 void PitchGlide::Pitch_Change() {
     const int value = view_.value(SoundSlider::Pitch);
@@ -35,7 +35,7 @@ void PitchGlide::Pitch_Change() {
     midi_.SendControlChange(midicc::kDataEntry, kBendSensitivity, channel);
     midi_.SendControlChange(midicc::kRpnMsb, midicc::kNullParameter, channel);
     midi_.SendControlChange(midicc::kRpnLsb, midicc::kNullParameter, channel);
-    view_.setTimer1Enabled(true);
+    host_.setTimer1Enabled(true);
 }
 
 void PitchGlide::Timer1_Timer() {
@@ -48,11 +48,11 @@ void PitchGlide::Timer1_Timer() {
     midi_.SendPitchBend(0, position, play_.CurrentChannel);
     view_.setValue(SoundSlider::Pitch, position);
     if (position == kBendCentre) stop();
-    view_.processPendingEvents();
+    host_.processPendingEvents();
 }
 
 void PitchGlide::stop() {
-    view_.setTimer1Enabled(false);
+    host_.setTimer1Enabled(false);
     view_.setCaption(SoundSlider::Pitch, sliderRow(SoundSlider::Pitch).caption);  // "Pitch Bend"
 }
 

@@ -10,6 +10,17 @@ namespace keyvora {
 
 class SoundValues;
 
+/// What the glide needs of the window beyond the sound controls' values.
+class GlideHost {
+  public:
+    virtual ~GlideHost() = default;
+    /// `Timer1`, the glide's 1 ms timer.
+    virtual bool timer1Enabled() const = 0;
+    virtual void setTimer1Enabled(bool enabled) = 0;
+    /// Lets pending window events run (keys and clicks during a glide).
+    virtual void processPendingEvents() = 0;
+};
+
 /// The bend centre (8192 as a 14-bit value).
 inline constexpr int kBendCentre = 64;
 
@@ -17,7 +28,7 @@ inline constexpr int kBendCentre = 64;
 /// `Timer1` enabled. The bend position is the glide's own.
 class PitchGlide {
   public:
-    PitchGlide(modAPIMidi& midi, const PlayState& play, SoundValues& view);
+    PitchGlide(modAPIMidi& midi, const PlayState& play, SoundValues& view, GlideHost& host);
 
     /// `Pitch` changed. During a glide only the caption follows; idle at the centre the glide is off;
     /// idle away from the centre the sensitivity is set to 6 semitones and the glide starts.
@@ -36,6 +47,7 @@ class PitchGlide {
     modAPIMidi& midi_;
     const PlayState& play_;
     SoundValues& view_;
+    GlideHost& host_;
     int position_ = 0;  ///< the bend position, 0..127
 };
 

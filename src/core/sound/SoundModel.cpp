@@ -24,7 +24,7 @@ constexpr int kSwitchOnFrom = 64;
 }  // namespace
 
 SoundModel::SoundModel(modAPIMidi& midi, const PlayState& play, FocusHandBack& focus)
-    : focus_(focus), handlers_(midi, play, *this) {
+    : handlers_(midi, play, static_cast<SoundValues&>(*this), focus, static_cast<GlideHost&>(*this)) {
     for (const SliderRow& row : kSliderRows) {
         values_[at(row.id)] = row.initial;
         enabled_[at(row.id)] = true;
@@ -105,8 +105,6 @@ void SoundModel::setCaption(SoundSwitch id, const std::string& caption) {
     switchCaptions_[at(id)] = caption;
     if (listener_ != nullptr) listener_->switchChanged(id);
 }
-
-void SoundModel::handBackFocus() { focus_.handBackFocus(); }
 
 void SoundModel::setTimer1Enabled(bool enabled) {
     if (host_ != nullptr) host_->setTimer1Enabled(enabled);

@@ -16,7 +16,7 @@
 namespace keyvora {
 
 /// Owns the sound controls' values and sends on every change.
-class SoundModel : private SoundValues {
+class SoundModel : private SoundValues, private GlideHost {
   public:
     /// Told after a control changed (its value, enabled state or caption), so that a view can show it.
     class Listener {
@@ -28,15 +28,7 @@ class SoundModel : private SoundValues {
     };
 
     /// What the glide needs beyond the values: its timer and the window's pending events.
-    class Host {
-      public:
-        virtual ~Host() = default;
-        /// `Timer1`, the glide's 1 ms timer.
-        virtual bool timer1Enabled() const = 0;
-        virtual void setTimer1Enabled(bool enabled) = 0;
-        /// Lets pending window events run (keys and clicks during a glide).
-        virtual void processPendingEvents() = 0;
-    };
+    using Host = GlideHost;
 
     /// The controls start with the values, captions and states the window shows when it opens. The
     /// switches and effect lists hand the focus back through `focus`.
@@ -94,7 +86,7 @@ class SoundModel : private SoundValues {
     bool isChecked(SoundSwitch id) const override { return on_[at(id)]; }
     void setCaption(SoundSwitch id, const std::string& caption) override;
     int selectedItem(EffectList id) const override { return entries_[at(id)]; }
-    void handBackFocus() override;
+    // GlideHost, handed on to the window's once it is set
     bool timer1Enabled() const override { return host_ != nullptr && host_->timer1Enabled(); }
     void setTimer1Enabled(bool enabled) override;
     void processPendingEvents() override;
@@ -109,7 +101,6 @@ class SoundModel : private SoundValues {
     std::array<bool, kSwitchCount> on_{};
     std::array<std::string, kSwitchCount> switchCaptions_{};
     std::array<int, kEffectListCount> entries_{};
-    FocusHandBack& focus_;
     Host* host_ = nullptr;
     Listener* listener_ = nullptr;
     SoundParameters handlers_;

@@ -34,8 +34,9 @@ std::string sliderCaption(const SliderRow& row, int value) {
     return head + std::to_string(value - captionOffset(row.shown));
 }
 
-SoundParameters::SoundParameters(modAPIMidi& midi, const PlayState& play, SoundValues& view)
-    : midi_(midi), play_(play), view_(view), glide_(midi, play, view) {}
+SoundParameters::SoundParameters(modAPIMidi& midi, const PlayState& play, SoundValues& view,
+                                 FocusHandBack& focus, GlideHost& host)
+    : midi_(midi), play_(play), view_(view), focus_(focus), glide_(midi, play, view, host) {}
 
 void SoundParameters::sendXgParameter(std::initializer_list<std::uint8_t> addressAndData) {
     ByteString out = midi_.sysExHeader();
@@ -96,7 +97,7 @@ void SoundParameters::Switch_Click(SoundSwitch id) {
         if (id == SoundSwitch::Portamento) view_.setCaption(id, portamentoCaption(true));
         midi_.SendControlChange(row.controller, on ? kSwitchOn : 0, play_.CurrentChannel);
     }
-    view_.handBackFocus();
+    focus_.handBackFocus();
 }
 
 void SoundParameters::EffectList_Click(EffectList id) {
@@ -105,7 +106,7 @@ void SoundParameters::EffectList_Click(EffectList id) {
     if (item < 0 || item >= static_cast<int>(list.entries.size())) return;
     const EffectType& type = list.entries[static_cast<std::size_t>(item)];
     sendXgParameter({0x02, 0x01, list.addressLow, type.high, type.low});
-    view_.handBackFocus();
+    focus_.handBackFocus();
 }
 
 void SoundParameters::enableVlSliders() {

@@ -2,7 +2,8 @@
 #pragma once
 // The behaviour of the sound controls without their widgets: the messages every slider, switch and
 // effect-type list sends, the captions they show, the portamento switch's order and the pitch-bend glide.
-// The sound model (or a test) supplies the controls through SoundValues.
+// The sound model (or a test) supplies the controls through SoundValues, the focus hand-back and the
+// glide's timer.
 
 #include <initializer_list>
 #include <string>
@@ -11,11 +12,12 @@
 #include "core/performance/PlayState.h"
 #include "core/sound/PitchGlide.h"
 #include "core/sound/SoundControls.h"
+#include "core/system/FocusHandBack.h"
 
 namespace keyvora {
 
-/// What the sound behaviour needs of the controls. Assigning a slider a different value runs its change
-/// handling, exactly as a user change does; assigning the value it holds does nothing.
+/// The sound controls' values as the sound behaviour reads and writes them. Assigning a slider a different
+/// value runs its change handling, exactly as a user change does; assigning the value it holds does nothing.
 class SoundValues {
   public:
     virtual ~SoundValues() = default;
@@ -32,15 +34,6 @@ class SoundValues {
 
     /// Item number of the entry shown by an effect-type list, -1 when it shows none.
     virtual int selectedItem(EffectList id) const = 0;
-
-    /// Focus to the chord list when it is enabled, otherwise to the main window.
-    virtual void handBackFocus() = 0;
-
-    /// `Timer1`, the glide's 1 ms timer.
-    virtual bool timer1Enabled() const = 0;
-    virtual void setTimer1Enabled(bool enabled) = 0;
-    /// Lets pending window events run (keys and clicks during a glide).
-    virtual void processPendingEvents() = 0;
 };
 
 /// The caption a slider's label shows for a value: "Panpot = -12", "Dry = 127", "Panpot = Rnd".
@@ -49,7 +42,9 @@ std::string sliderCaption(const SliderRow& row, int value);
 /// The event handlers of the sound controls.
 class SoundParameters {
   public:
-    SoundParameters(modAPIMidi& midi, const PlayState& play, SoundValues& view);
+    /// The switches and effect lists hand the focus back through `focus`; the glide runs on `host`'s timer.
+    SoundParameters(modAPIMidi& midi, const PlayState& play, SoundValues& view, FocusHandBack& focus,
+                    GlideHost& host);
 
     /// A slider's value changed: sends its message for the value, then rewrites its caption from the value
     /// read back (the pitch bend hands over to the glide instead).
@@ -80,6 +75,7 @@ class SoundParameters {
     modAPIMidi& midi_;
     const PlayState& play_;
     SoundValues& view_;
+    FocusHandBack& focus_;
     PitchGlide glide_;
 };
 

@@ -6,13 +6,14 @@
 
 namespace keyvora {
 
-PresetTune::PresetTune(NoteEngine& notes, PresetTuneWindow& window) : notes_(notes), window_(window) {}
+PresetTune::PresetTune(NoteEngine& notes, PresetTuneWindow& window, ChordListSwitch& chords)
+    : notes_(notes), window_(window), chords_(chords) {}
 
 void PresetTune::Preset_Click(bool down) {
     if (down) {
         window_.setDeviceMenuEnabled(false);
-        window_.selectSingleNote();
-        window_.setChordListEnabled(false);
+        chords_.selectSingleNote();
+        chords_.setChordListEnabled(false);
         window_.setNoteMenusEnabled(false);
         step_ = 0;
         // The first step plays one interval later: whatever the last step of an earlier run left.
@@ -25,8 +26,8 @@ void PresetTune::Preset_Click(bool down) {
     window_.setDeviceMenuEnabled(true);
     window_.setNoteMenusEnabled(true);
     if (!window_.vlSelected()) {
-        window_.setChordListEnabled(true);
-        window_.focusChordList();
+        chords_.setChordListEnabled(true);
+        chords_.focusChordList();
     } else {
         // VL voices take no chords: the chord list stays disabled.
         window_.focusWindow();

@@ -3,6 +3,7 @@
 // "Preset Song": plays the built-in tune one step per tick of Timer2 through the note engine and locks
 // the device, base-note and channel menus and the chord list while it plays.
 
+#include "core/performance/ChordListSwitch.h"
 #include "core/performance/NoteEngine.h"
 
 namespace keyvora {
@@ -18,10 +19,6 @@ class PresetTuneWindow {
     virtual void setDeviceMenuEnabled(bool enabled) = 0;
     /// The "Base Note" and "Channel" menu headers.
     virtual void setNoteMenusEnabled(bool enabled) = 0;
-    /// Selects the chord list's first entry, "a=Single Note".
-    virtual void selectSingleNote() = 0;
-    virtual void setChordListEnabled(bool enabled) = 0;
-    virtual void focusChordList() = 0;
     virtual void focusWindow() = 0;
     /// True while the voice option "VL" is selected.
     virtual bool vlSelected() const = 0;
@@ -33,7 +30,7 @@ class PresetTune {
     /// Timer2's interval when the window is created.
     static constexpr int kFirstInterval = 700;
 
-    PresetTune(NoteEngine& notes, PresetTuneWindow& window);
+    PresetTune(NoteEngine& notes, PresetTuneWindow& window, ChordListSwitch& chords);
 
     /// The toggle went down (true) or came up (false).
     void Preset_Click(bool down);
@@ -48,6 +45,7 @@ class PresetTune {
   private:
     NoteEngine& notes_;
     PresetTuneWindow& window_;
+    ChordListSwitch& chords_;
     int step_ = 0;  ///< the step Timer2 plays next
     int key_ = 0;   ///< the key of the note sounding, or last sounded
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/controls/Controls.h"
 
+#include <QAction>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -14,6 +15,13 @@ QPushButton* makeToggle(QWidget* parent, const char* name, const QString& captio
     button->setProperty(kRoleProperty, "toggle");
     button->setGeometry(twipsRect(rect));
     return button;
+}
+
+void connectCheckItem(QAction* item, QObject* context, std::function<void()> handler) {
+    QObject::connect(item, &QAction::triggered, context, [item, handler = std::move(handler)](bool checked) {
+        item->setChecked(!checked);
+        handler();
+    });
 }
 
 WrappingButton::WrappingButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}

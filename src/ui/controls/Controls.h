@@ -4,19 +4,24 @@
 // creates them alike.
 
 #include <QPushButton>
+#include <functional>
 
-#include "core/layout/Twips.h"
+#include "ui/look/Theme.h"
+#include "ui/look/Twips.h"
 
+class QAction;
 class QWidget;
 
 namespace keyvora {
 
-/// Dynamic property naming a control's role for the window's style sheet ("toggle", "caption", ...).
-inline constexpr const char* kRoleProperty = "keyvoraRole";
-
 /// A check box drawn as a toggle button: a push button that stays down while checked.
 QPushButton* makeToggle(QWidget* parent, const char* name, const QString& caption,
                         const TwipsRect& rect = {});
+
+/// Runs `handler` for each click of a checkable menu item (F-key shortcut included). A checkable item
+/// ticks or clears itself before its handler runs; that change is taken back first, so the handler sees
+/// the mark as it was and sets the marks itself.
+void connectCheckItem(QAction* item, QObject* context, std::function<void()> handler);
 
 /// A push button whose caption wraps onto more lines when it is wider than the button.
 class WrappingButton : public QPushButton {

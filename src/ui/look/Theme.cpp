@@ -17,8 +17,6 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-#include "ui/controls/Controls.h"
-
 namespace keyvora {
 
 namespace {

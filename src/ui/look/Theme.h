@@ -6,11 +6,14 @@ class QWidget;
 
 namespace keyvora {
 
+/// Dynamic property naming a control's role for the window's style sheet ("toggle", "caption", ...).
+inline constexpr const char* kRoleProperty = "keyvoraRole";
+
 /// Gives a window Keyvora's palette and type; its controls and menus inherit them.
 void applyTheme(QWidget* window);
 
 /// Gives the controls below root the look of their kind: condensed type for captions, options and
-/// lists, and the toggle style for buttons marked with a role (Controls.h). Buttons without a role,
+/// lists, and the toggle style for buttons marked with a role (kRoleProperty). Buttons without a role,
 /// such as the on-screen keys, keep whatever look their own class gives them.
 void styleControls(QWidget* root);
 

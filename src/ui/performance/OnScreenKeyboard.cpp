@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "core/layout/Twips.h"
+#include "ui/look/Twips.h"
 
 namespace keyvora {
 

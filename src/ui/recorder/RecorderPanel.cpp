@@ -42,9 +42,9 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-RecorderPanel::RecorderPanel(QWidget* client) : QObject(client), client_(client) {
-    startModel_ = std::make_unique<SheetModel>(sheets_.RecSheetStart, "Start Time", nullptr);
-    endModel_ = std::make_unique<SheetModel>(sheets_.RecSheetEnd, "End Time", nullptr);
+RecorderPanel::RecorderPanel(QWidget* client, RecorderSheets& sheets) : QObject(client), client_(client) {
+    startModel_ = std::make_unique<SheetModel>(sheets.RecSheetStart, "Start Time", nullptr);
+    endModel_ = std::make_unique<SheetModel>(sheets.RecSheetEnd, "End Time", nullptr);
     recSheetStart_ = makeSheet(client, "RecSheetStart", *startModel_, {4440, 960, 2775, 1455});
     recSheetEnd_ = makeSheet(client, "RecSheetEnd", *endModel_, {7320, 960, 2775, 1455});
     cmdRecord_ = makeToggle(client, "cmdRecord", "Record");
@@ -56,16 +56,13 @@ RecorderPanel::RecorderPanel(QWidget* client) : QObject(client), client_(client)
     tmrRecordnPlay_->setTimerType(Qt::PreciseTimer);
 }
 
-// The sheets' models go with the panel, before the sheets they read; their views, which the client area
-// deletes later, are told and show nothing from then on.
+// The sheets' models go with the panel, which goes before the sheets they read; their views, which the
+// client area deletes later, are told and show nothing from then on.
 RecorderPanel::~RecorderPanel() = default;
 
 void RecorderPanel::connectRecorder(const Wiring& wiring) {
     wiring_ = wiring;
-    RecorderUi& ui = *this;
-    recorder_ = std::make_unique<Recorder>(*wiring.play, *wiring.recording, *wiring.engine, *wiring.keys,
-                                           sheets_, ui, wiring.selectedChord);
-    Recorder* r = recorder_.get();
+    Recorder* r = wiring.recorder;
     connect(tmrRecordnPlay_, &QTimer::timeout, this, [r] { r->tmrRecordnPlay_Timer(); });
     connect(cmdRecord_, &QPushButton::toggled, this, [r](bool on) { r->cmdRecord_Click(on); });
     connect(cmdPlay_, &QPushButton::toggled, this, [r](bool on) { r->cmdPlay_Click(on); });
@@ -74,19 +71,19 @@ void RecorderPanel::connectRecorder(const Wiring& wiring) {
     connect(wiring.mnuRecordingPlay, &QAction::triggered, this, [r] { r->mnuRecordingPlay_Click(); });
     connect(wiring.mnuRecordingSave, &QAction::triggered, this, [r] { r->mnuRecordingSave_Click(); });
     connect(wiring.mnuRecordingLoad, &QAction::triggered, this, [r] { r->mnuRecordingLoad_Click(); });
-    midiExport_ = std::make_unique<MidiExport>(*r, sheets_, *wiring.play, *wiring.sound, *wiring.output,
-                                               wiring.voice, ui);
-    MidiExport* e = midiExport_.get();
+    MidiExport* e = wiring.midiExport;
     connect(wiring.mnuRecordingExportMidi, &QAction::triggered, this,
             [e] { e->mnuRecordingExportMidi_Click(); });
-    exportProgress_ = std::make_unique<ExportProgressDialog>(client_->window());
-    audioExport_ = std::make_unique<AudioExport>(*r, sheets_, *wiring.play, *wiring.sound, *wiring.output,
-                                                 wiring.voice, ui, wiring.audio, *exportProgress_);
-    AudioExport* a = audioExport_.get();
+    AudioExport* a = wiring.audioExport;
     connect(wiring.mnuRecordingExportAudio, &QAction::triggered, this,
             [a] { a->mnuRecordingExportAudio_Click(); });
     cmdRecord_->installEventFilter(this);
     cmdPlay_->installEventFilter(this);
+}
+
+ExportProgressDialog& RecorderPanel::exportProgress() {
+    if (!exportProgress_) exportProgress_ = std::make_unique<ExportProgressDialog>(client_->window());
+    return *exportProgress_;
 }
 
 void RecorderPanel::setDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The recorder on the main window: the Record and Play toggles, the two recording sheets, the timer
-// tmrRecordnPlay, the File menu's recording commands, and the boxes and file dialogs they show.
+// The recorder on the main window: the Record and Play toggles, the views of the two recording sheets,
+// the timer tmrRecordnPlay, the File menu's recording commands, and the boxes and file dialogs they show.
+// The recording, the recorder and the exports belong to the window; the panel shows and drives them.
 
 #include <QObject>
 #include <QString>
@@ -12,7 +13,6 @@
 #include "core/export/MidiExport.h"
 #include "core/recorder/Recorder.h"
 #include "core/recorder/RecorderSheets.h"
-#include "core/voices/ChosenVoice.h"
 
 class QAction;
 class QFileDialog;
@@ -27,7 +27,6 @@ namespace keyvora {
 class ExportProgressDialog;
 class KeyboardMode;
 class SheetModel;
-class SoundModel;
 
 /// The recorder's message boxes and file dialog, replaceable for tests.
 struct RecorderDialogs {
@@ -40,21 +39,20 @@ struct RecorderDialogs {
 };
 
 /// Creates `cmdRecord`, `cmdPlay`, `RecSheetStart`, `RecSheetEnd` and `tmrRecordnPlay` on the client
-/// area, and once connected runs the recorder on them. The sheets lie behind the voice list: they hold
+/// area, and once connected runs the recorder on them. The sheets lie behind the voice list: they show
 /// the recording and are never seen. The view modes place the toggles.
 class RecorderPanel : public QObject, private RecorderUi {
     Q_OBJECT
   public:
-    explicit RecorderPanel(QWidget* client);
+    /// The sheet views show `sheets`, which outlive the panel.
+    RecorderPanel(QWidget* client, RecorderSheets& sheets);
     ~RecorderPanel() override;
 
-    /// What the recorder is connected to on the window.
+    /// What the panel drives and shows on the window.
     struct Wiring {
-        PlayState* play = nullptr;
-        RecordingState* recording = nullptr;
-        NoteEngine* engine = nullptr;
-        const KeyDisplay* keys = nullptr;
-        ChordSelection selectedChord;
+        Recorder* recorder = nullptr;
+        MidiExport* midiExport = nullptr;
+        AudioExport* audioExport = nullptr;
         QStatusBar* statusBar = nullptr;
         QAction* mnuNewRecording = nullptr;
         QAction* mnuRecordingBegin = nullptr;
@@ -63,18 +61,14 @@ class RecorderPanel : public QObject, private RecorderUi {
         QAction* mnuRecordingLoad = nullptr;
         QAction* mnuRecordingExportMidi = nullptr;
         QAction* mnuRecordingExportAudio = nullptr;
-        /// What an export plays the take with beside the play state: the sound panel, the output's XG
-        /// header and the voice the browser sent last.
-        const SoundModel* sound = nullptr;
-        const OutputState* output = nullptr;
-        VoiceReading voice;
-        /// The built-in synthesizer offline and the file writer of the audio export, and its clock.
-        AudioExportServices audio;
         /// Computer-keyboard play, which takes the keyboard back when it is on.
         KeyboardMode* keyboardMode = nullptr;
     };
-    /// Connects the toggles, the menu commands and the timer to the recorder.
+    /// Connects the toggles, the menu commands and the timer to the recorder and the exports.
     void connectRecorder(const Wiring& wiring);
+
+    /// The boxes, file dialogs and status line the recorder and the exports show.
+    RecorderUi& ui() { return *this; }
 
     using Dialogs = RecorderDialogs;
     /// Replaces the boxes and the file dialog (tests do); an empty function keeps the window's own.
@@ -92,16 +86,8 @@ class RecorderPanel : public QObject, private RecorderUi {
     /// The save dialog of the audio file export, made at its first use.
     QFileDialog* AudioExportDialog();
 
-    /// The recording the note sources append to.
-    RecorderSheets& sheets() { return sheets_; }
-    /// Recording, playback and the file commands; valid once connected.
-    Recorder& recorder() { return *recorder_; }
-    /// The MIDI file export; valid once connected.
-    MidiExport& midiExport() { return *midiExport_; }
-    /// The audio file export; valid once connected.
-    AudioExport& audioExport() { return *audioExport_; }
-    /// The audio export's progress dialog.
-    ExportProgressDialog& exportProgress() { return *exportProgress_; }
+    /// The audio export's progress dialog, made at its first use.
+    ExportProgressDialog& exportProgress();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -123,8 +109,7 @@ class RecorderPanel : public QObject, private RecorderUi {
     QString chooseInDialog(FileDialogKind kind, const QString& title);
 
     QWidget* client_;
-    RecorderSheets sheets_;
-    // The views' models: they read the sheets, so they go before them.
+    // The views' models: they read the sheets, which outlive the panel.
     std::unique_ptr<SheetModel> startModel_;
     std::unique_ptr<SheetModel> endModel_;
     QPushButton* cmdRecord_ = nullptr;
@@ -137,10 +122,7 @@ class RecorderPanel : public QObject, private RecorderUi {
     QFileDialog* audioExportDialog_ = nullptr;
     Wiring wiring_;
     Dialogs dialogs_;
-    std::unique_ptr<Recorder> recorder_;
-    std::unique_ptr<MidiExport> midiExport_;
     std::unique_ptr<ExportProgressDialog> exportProgress_;
-    std::unique_ptr<AudioExport> audioExport_;
 };
 
 }  // namespace keyvora

@@ -10,27 +10,29 @@
 #include "ui/access/Accessibility.h"
 #include "ui/controls/ClickLabel.h"
 #include "ui/controls/Controls.h"
+#include "ui/sound/SoundPlaces.h"
 
 namespace keyvora {
 
 SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), model_(model) {
     for (const SliderRow& row : kSliderRows) {
         const SoundSlider id = row.id;
+        const SliderPlace& at = sliderPlace(id);
         auto* label = new ClickLabel(QString::fromStdString(model_.caption(id)), client);
-        label->setObjectName(row.labelName);
+        label->setObjectName(at.labelName);
         label->setProperty(kRoleProperty, "caption");
-        label->setGeometry(twipsRect(row.left, row.labelTop, row.width, kSliderLabelHeight));
+        label->setGeometry(twipsRect(at.left, at.labelTop, at.width, kSliderLabelHeight));
         labels_[index(id)] = label;
 
         auto* slider = new QScrollBar(Qt::Horizontal, client);
-        slider->setObjectName(row.name);
+        slider->setObjectName(at.name);
         nameSlider(slider, label, row.caption);
         slider->setRange(0, row.maximum);
         slider->setValue(model_.value(id));
         slider->setEnabled(model_.isEnabled(id));
         // Only committed values count: a dragged thumb changes the value once, at its release.
         slider->setTracking(false);
-        slider->setGeometry(twipsRect(row.left, row.sliderTop, row.width, kSliderHeight));
+        slider->setGeometry(twipsRect(at.left, at.sliderTop, at.width, kSliderHeight));
         sliders_[index(id)] = slider;
 
         connect(slider, &QScrollBar::valueChanged, this,
@@ -40,13 +42,13 @@ SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), mo
     for (const EffectListRow& row : kEffectListRows) {
         const EffectList id = row.id;
         auto* list = new QComboBox(client);
-        list->setObjectName(row.name);
+        list->setObjectName(kEffectListPlaces[index(id)].name);
         list->setEditable(false);
         for (int item = 0; item < static_cast<int>(row.entries.size()); ++item) {
             list->addItem(row.entries[static_cast<std::size_t>(item)].caption, item);
         }
         list->setCurrentIndex(model_.entry(id));
-        list->setGeometry(twipsRect(row.rect));
+        list->setGeometry(twipsRect(kEffectListPlaces[index(id)].rect));
         lists_[index(id)] = list;
 
         connect(list, &QComboBox::currentIndexChanged, this, [this, id, list](int shown) {
@@ -55,8 +57,9 @@ SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), mo
     }
     for (const SwitchRow& row : kSwitchRows) {
         const SoundSwitch id = row.id;
+        const ControlPlace<SoundSwitch>& at = kSwitchPlaces[index(id)];
         QPushButton* button =
-            makeToggle(client, row.name, QString::fromStdString(model_.caption(id)), row.rect);
+            makeToggle(client, at.name, QString::fromStdString(model_.caption(id)), at.rect);
         button->setChecked(model_.isOn(id));
         switches_[index(id)] = button;
         connect(button, &QPushButton::toggled, this, [this, id](bool on) { model_.setOn(id, on); });

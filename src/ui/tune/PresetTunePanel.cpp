@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tune/PresetTunePanel.h"
 
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -10,14 +9,18 @@
 
 namespace keyvora {
 
-PresetTunePanel::PresetTunePanel(Controls controls, NoteEngine& notes, QObject* parent)
-    : QObject(parent), controls_(std::move(controls)), tune_(notes, *this) {
+PresetTunePanel::PresetTunePanel(Controls controls, QObject* parent)
+    : QObject(parent), controls_(std::move(controls)) {
     timer_ = new QTimer(this);
     timer_->setObjectName("Timer2");
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(PresetTune::kFirstInterval);
-    connect(timer_, &QTimer::timeout, this, [this] { tune_.Timer2_Timer(); });
-    connect(controls_.Preset, &QPushButton::toggled, this, [this](bool down) { tune_.Preset_Click(down); });
+}
+
+void PresetTunePanel::connectTune(PresetTune& tune) {
+    PresetTune* t = &tune;
+    connect(timer_, &QTimer::timeout, this, [t] { t->Timer2_Timer(); });
+    connect(controls_.Preset, &QPushButton::toggled, this, [t](bool down) { t->Preset_Click(down); });
 }
 
 void PresetTunePanel::setTimerInterval(int milliseconds) { timer_->setInterval(milliseconds); }
@@ -37,12 +40,6 @@ void PresetTunePanel::setNoteMenusEnabled(bool enabled) {
     controls_.Base_Note->menuAction()->setEnabled(enabled);
     controls_.Sel_Channel->menuAction()->setEnabled(enabled);
 }
-
-void PresetTunePanel::selectSingleNote() { controls_.chord->setCurrentRow(0); }
-
-void PresetTunePanel::setChordListEnabled(bool enabled) { controls_.chord->setEnabled(enabled); }
-
-void PresetTunePanel::focusChordList() { controls_.chord->setFocus(); }
 
 void PresetTunePanel::focusWindow() { controls_.focus->focusWindow(); }
 

@@ -205,7 +205,7 @@ class AudioExportWindowTest : public testing::MainWindowTest {
 
     RecorderPanel& panel() { return form->recorder(); }
     void tick(int times) {
-        for (int i = 0; i < times; ++i) panel().recorder().tmrRecordnPlay_Timer();
+        for (int i = 0; i < times; ++i) form->recorderLogic().tmrRecordnPlay_Timer();
     }
 
     SynthAudioRenderer renderer;

@@ -22,6 +22,21 @@ namespace {
 using Call = test::RecordingPort::Call;
 using Log = std::vector<std::string>;
 
+// The controls' names on the window, by id, as the log below writes them.
+constexpr std::array<const char*, kSliderCount> kSliderNames{
+    "VelSenseDepth",  "VelSenseOffset", "Panpot",          "VariationDry",    "Decay",
+    "ModulationAmp",  "ModulationPMod", "ModulationFMod",  "ModulationAMod",  "PitchInitLev",
+    "PitchAttTime",   "PitchRelLev",    "PitchRelTime",    "VariationReverb", "VariationChorus",
+    "Transpose",      "VLPressure",     "VLEmbrouchure",   "VLTonging",       "VLScream",
+    "VLBreath",       "VLGrowl",        "VLFilterEqDepth", "Modulation",      "PortamentoTime",
+    "Velocity",       "Harmonic",       "Release",         "Attack",          "Bright",
+    "PortamentoCtrl", "Reverb",         "Chorus",          "VibRate",         "VibDepth",
+    "VibDelay",       "Pitch",          "VariationTime",
+};
+constexpr std::array<const char*, kSwitchCount> kSwitchNames{"Portamento", "Sustain", "Sostenuto",
+                                                             "SoftPedal", "Variation"};
+constexpr std::array<const char*, kEffectListCount> kListNames{"RevType", "ChoType", "VarType"};
+
 /// Port, sound model, voice browser and window writing into one log, so the order across them shows. The
 /// sound controls are first moved away from what the reset sets, so that every step of the reset changes
 /// its control and shows in the log; the port's messages are logged up to XG System On.
@@ -70,14 +85,14 @@ class ResetRig : public ::testing::Test, SoundModel::Listener, VoiceListChoice, 
     void sliderChanged(SoundSlider id) override {
         if (shown[at(id)] == sound.value(id)) return;  // its caption or enabled state
         shown[at(id)] = sound.value(id);
-        note(std::string(sliderRow(id).name) + " " + std::to_string(sound.value(id)));
+        note(std::string(kSliderNames[at(id)]) + " " + std::to_string(sound.value(id)));
     }
     void switchChanged(SoundSwitch id) override {
-        if (!sound.isOn(id) && switchesOn[at(id)]) note(std::string(kSwitchRows[at(id)].name) + " off");
+        if (!sound.isOn(id) && switchesOn[at(id)]) note(std::string(kSwitchNames[at(id)]) + " off");
         switchesOn[at(id)] = sound.isOn(id);
     }
     void listChanged(EffectList id) override {
-        if (sound.entry(id) == 0) note(std::string(kEffectListRows[at(id)].name) + " first");
+        if (sound.entry(id) == 0) note(std::string(kListNames[at(id)]) + " first");
     }
     void VoiceOption_Click(VoiceListIndex list) override {
         note("voice list " + std::to_string(optionIndex(list)));

@@ -112,7 +112,7 @@ TEST_F(SoundParametersTest, EverySliderSendsItsMessageThenShowsItsCaption) {
          "Vibrato Delay = 63"},
     };
     for (const SliderCase& c : cases) {
-        SCOPED_TRACE(std::string(sliderRow(c.id).name) + " = " + std::to_string(c.value));
+        SCOPED_TRACE(std::string(sliderRow(c.id).caption) + " = " + std::to_string(c.value));
         state.CurrentChannel = static_cast<std::int16_t>(c.channel);
         commit(c.id, c.value);
         EXPECT_EQ(stream(), paced(c.messages));
@@ -126,7 +126,7 @@ TEST_F(SoundParametersTest, EverySliderSendsItsMessageThenShowsItsCaption) {
 TEST_F(SoundParametersTest, AssigningTheValueASliderHoldsDoesNothing) {
     for (const SliderRow& row : kSliderRows) {
         controls.setValue(row.id, row.initial);
-        EXPECT_EQ(controls.caption(row.id), row.caption) << row.name;
+        EXPECT_EQ(controls.caption(row.id), row.caption);
     }
     EXPECT_TRUE(port.events().empty());
 }
@@ -172,7 +172,7 @@ TEST_F(SoundParametersTest, ALabelClickRestoresTheDefault) {
         {S::VLFilterEqDepth, 30, 64, {"F0 43 10 4C 08 00 71 40 F7"}, "VL Eq Depth = 0"},
     };
     for (const LabelCase& c : cases) {
-        SCOPED_TRACE(sliderRow(c.id).name);
+        SCOPED_TRACE(sliderRow(c.id).caption);
         commit(c.id, c.before);
         port.clear();
         parameters.Label_Click(c.id);
@@ -376,7 +376,7 @@ TEST_F(SoundParametersTest, EveryEffectTypeEntrySendsItsTypeBytes) {
     }
     // Every entry of every list is covered above.
     for (const EffectListRow& row : kEffectListRows)
-        EXPECT_EQ(entries[static_cast<std::size_t>(row.id)], row.entries.size()) << row.name;
+        EXPECT_EQ(entries[static_cast<std::size_t>(row.id)], row.entries.size()) << row.entries[0].caption;
 }
 
 TEST_F(SoundParametersTest, AListShowingNoEntrySendsNothing) {

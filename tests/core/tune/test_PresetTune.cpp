@@ -16,8 +16,8 @@ namespace {
 
 using Kind = TuneStep::Kind;
 
-/// Timer2 and the locked controls, with every change in one log.
-class FakeTuneWindow : public PresetTuneWindow {
+/// Timer2 and the locked controls, the chord list among them, with every change in one log.
+class FakeTuneWindow : public PresetTuneWindow, public ChordListSwitch {
   public:
     void setTimerInterval(int ms) override {
         interval = ms;
@@ -36,6 +36,7 @@ class FakeTuneWindow : public PresetTuneWindow {
     void focusChordList() override { log.push_back("focus chord list"); }
     void focusWindow() override { log.push_back("focus window"); }
     bool vlSelected() const override { return vl; }
+    bool presetDown() const override { return false; }
 
     int interval = PresetTune::kFirstInterval;
     bool timerOn = false;
@@ -57,7 +58,7 @@ class PresetTuneTest : public ::testing::Test, public EngineRig {
     }
 
     FakeTuneWindow window;
-    PresetTune tune{engine, window};
+    PresetTune tune{engine, window, window};
 };
 
 TEST(TuneTable, LayoutAndOpening) {

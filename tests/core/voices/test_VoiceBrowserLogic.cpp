@@ -113,6 +113,7 @@ class VoiceBrowserRig : public ::testing::Test, VoiceBrowser::Listener, ChordLis
     // ChordListSwitch and the focus hand-back
     void selectSingleNote() override { note("single note"); }
     void setChordListEnabled(bool enabled) override { note(enabled ? "chord list on" : "chord list off"); }
+    void focusChordList() override { note("focus chord list"); }
     bool presetDown() const override { return preset; }
     void handBackFocus() override { note("focus back"); }
     void focusWindow() override { note("focus window"); }
@@ -211,7 +212,7 @@ TEST_F(VoiceBrowserRig, VlListOnChannelOneSetsUpThePlugInThenBringsTheVlSlidersT
     EXPECT_TRUE(browser.vlChosen());
     EXPECT_EQ(browser.rows().first(), (VoiceRow{"Org-Squeeze", 112, 21}));
     EXPECT_EQ(browser.rows().size(), 136);
-    for (SoundSlider id : kVlSliders) EXPECT_TRUE(sound.isEnabled(id)) << sliderRow(id).name;
+    for (SoundSlider id : kVlSliders) EXPECT_TRUE(sound.isEnabled(id)) << sliderRow(id).caption;
     expectViewUpToDate();
 
     // Three sliders moved away from 64; another list keeps their values and locks them.
@@ -221,7 +222,7 @@ TEST_F(VoiceBrowserRig, VlListOnChannelOneSetsUpThePlugInThenBringsTheVlSlidersT
     EXPECT_EQ(choose(VoiceListIndex::Drum),
               concat({paced({"B0 00 7F", "B0 20 00", "C0 00"}), {"chord list on", "focus back"}}));
     EXPECT_FALSE(browser.vlChosen());
-    for (SoundSlider id : kVlSliders) EXPECT_FALSE(sound.isEnabled(id)) << sliderRow(id).name;
+    for (SoundSlider id : kVlSliders) EXPECT_FALSE(sound.isEnabled(id)) << sliderRow(id).caption;
     EXPECT_EQ(sound.value(S::VLPressure), 66);
     EXPECT_EQ(sound.caption(S::VLPressure), "Pressure");
 
@@ -233,7 +234,7 @@ TEST_F(VoiceBrowserRig, VlListOnChannelOneSetsUpThePlugInThenBringsTheVlSlidersT
                       paced({"F0 43 10 4C 09 00 04 40 F7", "F0 43 10 4C 09 00 0A 40 F7",
                              "F0 43 10 4C 08 00 71 40 F7"}),
                       {"single note", "chord list off", "focus back"}}));
-    for (SoundSlider id : kVlSliders) EXPECT_EQ(sound.value(id), 64) << sliderRow(id).name;
+    for (SoundSlider id : kVlSliders) EXPECT_EQ(sound.value(id), 64) << sliderRow(id).caption;
 }
 
 TEST_F(VoiceBrowserRig, VlListOnAnotherChannelIsRefusedForTheInsList) {

@@ -323,7 +323,7 @@ TEST_F(KeyboardAloneTest, ARecordingTakesTheKeyPlayedBySpace) {
     key(QEvent::KeyPress, Qt::Key_Space);
     key(QEvent::KeyRelease, Qt::Key_Space);
     QTest::mouseClick(form->recorder().cmdRecord(), Qt::LeftButton);
-    const std::vector<RecordedNote> recorded = form->recorder().sheets().notes();
+    const std::vector<RecordedNote> recorded = form->recorderSheets().notes();
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded.front().key, "50");  // the key index, as the recording file stores it
     EXPECT_EQ(notes(), std::vector<Bytes>({{0x90, 62, 127}, {0x80, 62, 0}}));

@@ -23,6 +23,7 @@
 #include "support/Transcript.h"
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/sound/SoundPanel.h"
+#include "ui/sound/SoundPlaces.h"
 #include "ui/tune/PresetTunePanel.h"
 #include "ui/voices/VoiceBrowserPanel.h"
 
@@ -94,11 +95,12 @@ TEST_F(ResetWindowTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsList
     ASSERT_EQ(afterStartUp.size(), static_cast<std::size_t>(kSliderCount));
     for (const auto& [id, value] : afterStartUp) {
         const bool vl = std::find(kVlSliders.begin(), kVlSliders.end(), id) != kVlSliders.end();
-        EXPECT_EQ(fresh->sound().slider(id)->value(), value) << sliderRow(id).name;
-        EXPECT_EQ(fresh->sound().slider(id)->isEnabled(), !vl) << sliderRow(id).name;
+        EXPECT_EQ(fresh->sound().slider(id)->value(), value) << sliderPlace(id).name;
+        EXPECT_EQ(fresh->sound().slider(id)->isEnabled(), !vl) << sliderPlace(id).name;
     }
     for (const EffectListRow& row : kEffectListRows)
-        EXPECT_EQ(fresh->sound().effectList(row.id)->currentText(), row.entries[0].caption) << row.name;
+        EXPECT_EQ(fresh->sound().effectList(row.id)->currentText(), row.entries[0].caption)
+            << kEffectListPlaces[static_cast<std::size_t>(row.id)].name;
     EXPECT_EQ(fresh->voices().ListView1()->topLevelItemCount(), 438);
     EXPECT_TRUE(fresh->voices().VoiceOption(VoiceListIndex::Ins)->isChecked());
     EXPECT_TRUE(boxes.empty());
@@ -253,7 +255,7 @@ TEST_F(ResetWindowTest, ThePresetTuneLocksTheMenusAndTheChordListAndNoResetStops
     EXPECT_EQ(timer->interval(), 700);
 
     port.clear();
-    form->presetTune().tune().Timer2_Timer();  // step 0: key 51 at base note 12
+    form->tune().Timer2_Timer();  // step 0: key 51 at base note 12
     EXPECT_EQ(sent(), (Lines{"80 0C 00", "90 3F 7F"}));
     EXPECT_TRUE(form->keyboard()->isDown(51));
     EXPECT_EQ(timer->interval(), 1400);

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/MainMenu.h"
 #include "support/EngineRig.h"
+#include "ui/controls/Controls.h"
 #include "ui/performance/KeyboardMode.h"
 
 namespace keyvora::test {

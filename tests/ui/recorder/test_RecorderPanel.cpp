@@ -38,7 +38,7 @@ class RecorderPanelTest : public MainWindowTest {
     RecorderPanel& panel() { return form->recorder(); }
     QString status() const { return form->StatusBar1()->currentMessage(); }
     void tick(int times) {
-        for (int i = 0; i < times; ++i) panel().recorder().tmrRecordnPlay_Timer();
+        for (int i = 0; i < times; ++i) form->recorderLogic().tmrRecordnPlay_Timer();
     }
     /// A computer key press and release of T (key 24) as cmdKeyboard delivers them.
     void holdT(int ticks) {

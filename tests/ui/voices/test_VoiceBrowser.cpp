@@ -22,6 +22,7 @@
 #include "support/Transcript.h"
 #include "ui/controls/ClickLabel.h"
 #include "ui/sound/SoundPanel.h"
+#include "ui/sound/SoundPlaces.h"
 #include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora::test {
@@ -190,8 +191,8 @@ TEST_F(VoiceBrowserTest, VlListOnChannelOneSetsUpThePlugInAndLocksChords) {
                      "F0 43 10 4C 09 00 0B 19 F7", "F0 43 10 4C 09 00 0D 1A F7"}));
     EXPECT_EQ(row(0), (QStringList{"Org-Squeeze", "112", "21"}));
     for (SoundSlider id : kVlSliders) {
-        EXPECT_TRUE(form->sound().slider(id)->isEnabled()) << sliderRow(id).name;
-        EXPECT_EQ(form->sound().slider(id)->value(), 64) << sliderRow(id).name;
+        EXPECT_TRUE(form->sound().slider(id)->isEnabled()) << sliderPlace(id).name;
+        EXPECT_EQ(form->sound().slider(id)->value(), 64) << sliderPlace(id).name;
     }
     EXPECT_EQ(form->chord()->currentRow(), 0);
     EXPECT_FALSE(form->chord()->isEnabled());
@@ -208,7 +209,7 @@ TEST_F(VoiceBrowserTest, VlListOnChannelOneSetsUpThePlugInAndLocksChords) {
     form->sound().label(SoundSlider::VLGrowl)->setText("Growl = 3");
     clickOption(VoiceListIndex::Drum);
     for (SoundSlider id : kVlSliders) {
-        EXPECT_FALSE(form->sound().slider(id)->isEnabled()) << sliderRow(id).name;
+        EXPECT_FALSE(form->sound().slider(id)->isEnabled()) << sliderPlace(id).name;
         EXPECT_EQ(form->sound().label(id)->text(), sliderRow(id).caption);
     }
     EXPECT_EQ(form->sound().label(SoundSlider::VLGrowl)->text(), "Growl");
@@ -251,7 +252,7 @@ TEST_F(VoiceBrowserTest, VlListSetsTheVlSlidersAwayFrom64BackAfterItsSetUp) {
         {S::VLFilterEqDepth, "VL Eq Depth = 0"},
     };
     for (const auto& [id, caption] : captions) {
-        EXPECT_EQ(form->sound().slider(id)->value(), 64) << sliderRow(id).name;
+        EXPECT_EQ(form->sound().slider(id)->value(), 64) << sliderPlace(id).name;
         EXPECT_EQ(form->sound().label(id)->text(), caption);
     }
 }
