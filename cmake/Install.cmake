@@ -13,6 +13,8 @@ set(KEYVORA_APP_ID "example.keyvora.Keyvora")
 target_compile_definitions(keyvora PRIVATE KEYVORA_APP_ID="${KEYVORA_APP_ID}")
 
 install(TARGETS keyvora RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The built-in synthesizer's plug-in library, where the program looks for it (KEYVORA_SYNTH_PLUGIN_RELDIR).
+install(TARGETS keyvora_synth_plugin LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/keyvora")
 # The licence, where Debian keeps every package's: the package's copyright file names it and its terms.
 install(FILES data/package/copyright DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/keyvora")
 add_subdirectory(data/desktop)

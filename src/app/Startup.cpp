@@ -10,6 +10,7 @@
 #include "app/Form1.h"
 #include "app/frmSplash.h"
 #include "core/midi/MidiOutPort.h"
+#include "core/options/DeviceSelection.h"
 #include "core/system/Licence.h"
 #include "ui/look/Pictures.h"
 
@@ -38,7 +39,12 @@ void Startup::getReady() {
     // What needs no decision of the load is done while the splash waits for the load timer: taking the
     // window's background, building the (hidden) main window. None of it writes a file or sends a message.
     backgroundPicture();
-    if (!mainWindow_) buildMainWindow();
+    if (mainWindow_) return;
+    // The device the load will open: when that is the built-in synthesizer, it is made meanwhile on a
+    // thread of its own, and the load's open only starts its sound.
+    if (services_.port != nullptr)
+        services_.port->prepareToOpen(enumerateDevices(*services_.port).defaultItem - 1);
+    buildMainWindow();
 }
 
 void Startup::buildMainWindow() { mainWindow_ = std::make_unique<Form1>(services_); }

@@ -8,7 +8,6 @@
 #include "app/Form1.h"
 #include "app/Startup.h"
 #include "backends/ports/SystemPortFactory.h"
-#include "backends/synth/SynthAudioRenderer.h"
 #include "core/system/SingleInstance.h"
 #include "core/voices/modResFile.h"
 #include "ui/look/Pictures.h"
@@ -27,7 +26,6 @@ int main(int argc, char* argv[]) {
 
     keyvora::SystemMidi midi = keyvora::createSystemMidi();
     const std::unique_ptr<keyvora::MidiOutPort>& port = midi.port;
-    keyvora::SynthAudioRenderer audioRenderer;
     keyvora::SingleInstance instance;
     // Declared after the port: the main window goes first.
     keyvora::Startup* running = nullptr;
@@ -53,7 +51,7 @@ int main(int argc, char* argv[]) {
     services.inputSetting =
         keyvora::inputSettingFile(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     services.midiIn = options.midiIn;
-    services.audioExport.renderer = &audioRenderer;
+    services.audioExport.renderer = midi.audioRenderer.get();
     keyvora::Startup startup(std::move(services));
     running = &startup;
     startup.start();

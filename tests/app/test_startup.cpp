@@ -18,6 +18,7 @@
 #include "backends/rtmidi/RtMidiOut.h"
 #include "backends/synth/SynthOut.h"
 #include "core/midi/SystemMidiOut.h"
+#include "support/RecordingPort.h"
 
 namespace keyvora {
 namespace {
@@ -103,6 +104,48 @@ INSTANTIATE_TEST_SUITE_P(Boxes, StartupTest,
                                                        true,
                                                        {"Keyvora cannot write its data files", kNoAudio}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct PrepareCase {
+    const char* name;
+    std::vector<std::string> devices;  ///< the system's outputs
+    std::vector<std::string> mapperCalls;
+    std::vector<std::string> deviceCalls;
+};
+
+void PrintTo(const PrepareCase& c, std::ostream* out) { *out << c.name; }
+
+class StartupPrepareTest : public ::testing::TestWithParam<PrepareCase> {};
+
+// The built-in synthesizer is slow to make: it is made while the splash waits, before the load opens it,
+// and only when the load will open it.
+TEST_P(StartupPrepareTest, TheDeviceTheLoadWillOpenIsPreparedWhileTheSplashWaits) {
+    test::RecordingPort port(GetParam().devices);
+    QTemporaryDir home;
+    Startup::Services services;
+    services.port = &port;
+    services.dataFolder = home.filePath("data");
+    services.acquireInstanceLock = [] { return true; };
+    services.pause = [&port](int ms) { port.notePause(ms); };
+    services.messageBox = [](const std::string&) {};
+    Startup startup(std::move(services));
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (startup.mainWindow() != nullptr && startup.mainWindow()->isVisible()) QCoreApplication::exit(0);
+    });
+    watch.start(10);
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(1); });
+    startup.start();
+    ASSERT_EQ(QApplication::exec(), 0) << "the main window never showed";
+    EXPECT_EQ(port.mapperBackend().calls, GetParam().mapperCalls);
+    EXPECT_EQ(port.deviceBackend().calls, GetParam().deviceCalls);
+    startup.mainWindow()->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, StartupPrepareTest,
+    ::testing::Values(PrepareCase{"NoYamahaPort", {"Midi Through:0"}, {"prepare 0", "open 0"}, {}},
+                      PrepareCase{"YamahaPort", {"Midi Through:0", "Yamaha XG Dump:input"}, {}, {"open 1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace keyvora

@@ -25,7 +25,9 @@ class FakeBackend : public OutputBackend {
         return index >= 0 && index < deviceCount() ? cutProductName(names_[static_cast<std::size_t>(index)])
                                                    : std::string();
     }
+    void prepareToOpen(int index) override { calls.push_back("prepare " + std::to_string(index)); }
     MidiResult open(int index, std::unique_ptr<OutputConnection>& connection) override {
+        calls.push_back("open " + std::to_string(index));
         if (index < 0 || index >= deviceCount()) return midierr::kBadDeviceId;
         if (openFailure != midierr::kOk) return openFailure;
         connection = std::make_unique<Connection>(*this, index);
@@ -41,6 +43,7 @@ class FakeBackend : public OutputBackend {
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
     int opened = 0;
     int closed = 0;
+    std::vector<std::string> calls;               ///< "prepare N" and "open N", in order
     std::vector<std::string>* lifeLog = nullptr;  ///< notes "closed" and "backend gone", which outlive us
 
   private:

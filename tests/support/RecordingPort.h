@@ -66,6 +66,7 @@ class RecordingPort : public MidiOutPort {
     FakeBackend& mapperBackend() { return *mapper_; }
     FakeBackend& deviceBackend() { return *devices_; }
 
+    void prepareToOpen(int deviceId) override { port_.prepareToOpen(deviceId); }
     int deviceCount() override;
     std::string productName(int deviceId) override;
     MidiResult open(DeviceHandle& handle, int deviceId) override;

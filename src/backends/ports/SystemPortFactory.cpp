@@ -2,17 +2,21 @@
 #include "backends/ports/SystemPortFactory.h"
 
 #include "backends/jack/JackProbe.h"
+#include "backends/ports/BuiltInSynth.h"
 #include "backends/rtmidi/RtMidiInput.h"
 #include "backends/rtmidi/RtMidiOut.h"
-#include "backends/synth/SynthOut.h"
 #include "core/midi/SystemMidiOut.h"
 
 namespace keyvora {
 
 namespace {
 
-std::unique_ptr<MidiOutPort> makePort(const std::shared_ptr<JackProbe>& jack) {
-    return std::make_unique<SystemMidiOut>(std::make_unique<SynthOut>(SynthOut::Options{}, jack),
+std::unique_ptr<MidiOutPort> makePort(const std::shared_ptr<JackProbe>& jack,
+                                      const std::shared_ptr<SynthPluginLoader>& synth) {
+    // The built-in synthesizer reaches JACK through the program's probe, on the thread that opens it.
+    auto mapper =
+        std::make_unique<PluginSynthOut>(synth, SynthOut::Options{}, [jack] { return jack->connect(); });
+    return std::make_unique<SystemMidiOut>(std::move(mapper),
                                            std::make_unique<RtMidiOut>(RtMidiOut::Options{}, jack), jack);
 }
 
@@ -20,12 +24,14 @@ std::unique_ptr<MidiOutPort> makePort(const std::shared_ptr<JackProbe>& jack) {
 
 std::unique_ptr<MidiOutPort> createSystemMidiOut() {
     // One JACK probe for the whole port: it notices when the server goes away.
-    return makePort(std::make_shared<JackProbe>());
+    return makePort(std::make_shared<JackProbe>(), std::make_shared<SynthPluginLoader>(synthPluginFolders()));
 }
 
 SystemMidi createSystemMidi() {
     auto jack = std::make_shared<JackProbe>();
-    return {makePort(jack), std::make_unique<RtMidiInput>(RtMidiInput::Options{}, jack)};
+    auto synth = std::make_shared<SynthPluginLoader>(synthPluginFolders());
+    return {makePort(jack, synth), std::make_unique<RtMidiInput>(RtMidiInput::Options{}, jack),
+            std::make_unique<PluginAudioRenderer>(synth, SynthOut::Options{})};
 }
 
 }  // namespace keyvora

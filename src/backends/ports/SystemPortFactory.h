@@ -5,18 +5,22 @@
 
 #include <memory>
 
+#include "core/export/AudioRenderer.h"
 #include "core/input/MidiInputBackend.h"
 #include "core/midi/MidiOutPort.h"
 
 namespace keyvora {
 
-/// Creates the program's output port over the built-in synthesizer and the system's MIDI outputs.
+/// Creates the program's output port over the built-in synthesizer (its plug-in library, loaded when it
+/// opens) and the system's MIDI outputs.
 std::unique_ptr<MidiOutPort> createSystemMidiOut();
 
-/// The program's MIDI: the output port and the system's MIDI sources, sharing one JACK probe.
+/// The program's MIDI and sound: the output port and the system's MIDI sources, sharing one JACK probe, and
+/// the audio export's renderer, sharing the built-in synthesizer's plug-in library with the port.
 struct SystemMidi {
     std::unique_ptr<MidiOutPort> port;
     std::unique_ptr<MidiInputBackend> input;
+    std::unique_ptr<AudioRenderer> audioRenderer;
 };
 SystemMidi createSystemMidi();
 

@@ -12,7 +12,8 @@ namespace {
 /// The built-in synthesizer with no audio output, for as long as one export lasts.
 class SynthOffline : public OfflineSynth {
   public:
-    explicit SynthOffline(SynthOut::Options options) : synth_(std::move(options)) {}
+    // Offline: no audio output, so no JACK either.
+    explicit SynthOffline(SynthOut::Options options) : synth_(std::move(options), SynthOut::JackLink{}) {}
 
     MidiResult open(std::string& reason) {
         const MidiResult result = synth_.open(0, connection_);

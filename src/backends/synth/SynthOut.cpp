@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "backends/jack/JackProbe.h"
 #include "backends/synth/FluidXgSynth.h"
 #include "backends/synth/VlEngine.h"
 #include "core/synth/PeakLimiter.h"
@@ -68,14 +67,14 @@ class FluidLog {
 /// The open synthesizer: FluidSynth's settings, synthesizer and audio output.
 class SynthEngine : public OutputConnection {
   public:
-    explicit SynthEngine(SynthOut& owner) : owner_(owner) { owner_.engine_ = this; }
+    explicit SynthEngine(SynthOut& owner) : owner_(owner) {}
 
     ~SynthEngine() override {
         // The audio output goes first: it stops the audio thread that reads the synthesizer.
         if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
         if (synth_ != nullptr) delete_fluid_synth(synth_);
         if (settings_ != nullptr) delete_fluid_settings(settings_);
-        owner_.engine_ = nullptr;
+        if (owner_.engine_ == this) owner_.engine_ = nullptr;
     }
 
     SynthEngine(const SynthEngine&) = delete;
@@ -83,8 +82,8 @@ class SynthEngine : public OutputConnection {
 
     bool usesJack() const override { return usesJack_; }
 
-    MidiResult start(const SynthOut::Options& options, JackProbe& jack, const std::string& soundFont,
-                     std::string& detail) {
+    /// Makes the synthesizer and loads the SoundFont; the audio output is started by startAudio().
+    MidiResult load(const SynthOut::Options& options, const std::string& soundFont, std::string& detail) {
         settings_ = new_fluid_settings();
         if (settings_ == nullptr) return midierr::kSynthFailed;
         fluid_settings_setstr(settings_, "synth.midi-bank-select", "xg");
@@ -130,7 +129,24 @@ class SynthEngine : public OutputConnection {
         xg_ = std::make_unique<XgLayer>(*fluidXg_);
         xg_->attachVl(vl_.get());
         xg_->reset();
-        return options.offline ? midierr::kOk : startAudio(options.audioDrivers, jack, detail);
+        return midierr::kOk;
+    }
+
+    MidiResult startAudio(const std::vector<std::string>& drivers, const SynthOut::JackLink& jack,
+                          std::string& detail) {
+        // "pulseaudio" also reaches PipeWire through its PulseAudio service. JACK is tried only while its
+        // server runs: a failed JACK open is what libjack must never see (see JackProbe).
+        const bool jackRuns = jack && jack();
+        for (const std::string& name : drivers) {
+            if (name == "jack" && !jackRuns) continue;
+            FluidLog::clear();
+            fluid_settings_setstr(settings_, "audio.driver", name.c_str());
+            driver_ = new_fluid_audio_driver2(settings_, &SynthEngine::audioCallback, this);
+            usesJack_ = name == "jack";
+            if (driver_ != nullptr) return midierr::kOk;
+            detail = FluidLog::take();
+        }
+        return midierr::kNoAudioOutput;
     }
 
     MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
@@ -177,22 +193,6 @@ class SynthEngine : public OutputConnection {
     static int audioCallback(void* data, int frames, int /*effectCount*/, float* /*effects*/[], int channels,
                              float* out[]) {
         return static_cast<SynthEngine*>(data)->process(frames, channels, out);
-    }
-
-    MidiResult startAudio(const std::vector<std::string>& drivers, JackProbe& jack, std::string& detail) {
-        // "pulseaudio" also reaches PipeWire through its PulseAudio service. JACK is tried only while its
-        // server runs: a failed JACK open is what libjack must never see (see JackProbe).
-        const bool jackRuns = jack.connect();
-        for (const std::string& name : drivers) {
-            if (name == "jack" && !jackRuns) continue;
-            FluidLog::clear();
-            fluid_settings_setstr(settings_, "audio.driver", name.c_str());
-            driver_ = new_fluid_audio_driver2(settings_, &SynthEngine::audioCallback, this);
-            usesJack_ = name == "jack";
-            if (driver_ != nullptr) return midierr::kOk;
-            detail = FluidLog::take();
-        }
-        return midierr::kNoAudioOutput;
     }
 
     MidiResult sendSysEx(const std::uint8_t* bytes, std::size_t size) {
@@ -250,8 +250,7 @@ std::string fluidDefaultSoundFont() {
     return file;
 }
 
-SynthOut::SynthOut(Options options, std::shared_ptr<JackProbe> jack)
-    : options_(std::move(options)), jack_(jack ? std::move(jack) : std::make_shared<JackProbe>()) {
+SynthOut::SynthOut(Options options, JackLink jack) : options_(std::move(options)), jack_(std::move(jack)) {
     FluidLog::install();
 }
 
@@ -259,24 +258,45 @@ SynthOut::~SynthOut() = default;
 
 std::string SynthOut::productName(int index) { return index == 0 ? "MIDI Mapper" : std::string(); }
 
-MidiResult SynthOut::open(int index, std::unique_ptr<OutputConnection>& connection) {
-    failureDetail_.clear();
-    if (index != 0) return midierr::kBadDeviceId;
-    if (engine_ != nullptr) return midierr::kAllocated;
+MidiResult SynthOut::build(std::unique_ptr<SynthEngine>& engine, std::string& detail) {
     const std::string fallback =
         options_.fallbackSoundFont.empty() ? fluidDefaultSoundFont() : options_.fallbackSoundFont;
     const std::string soundFont = options_.soundFontFile.empty()
                                       ? findSoundFont(options_.soundFontFolder, fallback)
                                       : options_.soundFontFile;
     if (soundFont.empty()) {
-        failureDetail_ = "no .sf2 file in " + options_.soundFontFolder;
-        if (!fallback.empty()) failureDetail_ += " and no " + fallback;
+        detail = "no .sf2 file in " + options_.soundFontFolder;
+        if (!fallback.empty()) detail += " and no " + fallback;
         return midierr::kNoSoundFont;
     }
     FluidLog::clear();
-    auto engine = std::make_unique<SynthEngine>(*this);
-    const MidiResult result = engine->start(options_, *jack_, soundFont, failureDetail_);
+    engine = std::make_unique<SynthEngine>(*this);
+    const MidiResult result = engine->load(options_, soundFont, detail);
+    if (result != midierr::kOk) engine.reset();
+    return result;
+}
+
+void SynthOut::prepareToOpen(int index) {
+    if (index != 0 || engine_ != nullptr || prepared_ != nullptr) return;
+    preparedDetail_.clear();
+    preparedResult_ = build(prepared_, preparedDetail_);
+}
+
+MidiResult SynthOut::open(int index, std::unique_ptr<OutputConnection>& connection) {
+    failureDetail_.clear();
+    if (index != 0) return midierr::kBadDeviceId;
+    if (engine_ != nullptr) return midierr::kAllocated;
+    std::unique_ptr<SynthEngine> engine = std::move(prepared_);
+    MidiResult result = std::exchange(preparedResult_, midierr::kOk);
+    failureDetail_ = std::exchange(preparedDetail_, std::string());
+    // A preparation that failed is reported once; the next open tries afresh.
+    if (engine == nullptr && result == midierr::kOk) result = build(engine, failureDetail_);
     if (result != midierr::kOk) return result;
+    if (!options_.offline) {
+        result = engine->startAudio(options_.audioDrivers, jack_, failureDetail_);
+        if (result != midierr::kOk) return result;
+    }
+    engine_ = engine.get();
     connection = std::move(engine);
     return midierr::kOk;
 }

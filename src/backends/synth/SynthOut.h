@@ -3,6 +3,7 @@
 // The built-in synthesizer behind "MIDI Mapper": FluidSynth in this process, playing a General MIDI
 // SoundFont through JACK, PulseAudio (or PipeWire's PulseAudio service) or ALSA.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,15 +32,24 @@ class SynthOut : public OutputBackend {
         double sampleRate = 48000;  ///< rate of render(); an audio output brings its own
     };
 
+    /// Reaches the program's JACK server before the audio output is chosen: true when a server runs and
+    /// accepts the program. An empty link never tries JACK.
+    using JackLink = std::function<bool()>;
+
     SynthOut() : SynthOut(Options{}) {}
     /// `jack` is the program's JACK probe; a probe of its own when none is given.
     explicit SynthOut(Options options, std::shared_ptr<JackProbe> jack = nullptr);
+    SynthOut(Options options, JackLink jack);
     ~SynthOut() override;
 
     int deviceCount() override { return 1; }
     /// "MIDI Mapper", the name the device menu gives the built-in synthesizer.
     std::string productName(int index) override;
-    /// Loads the SoundFont and starts the audio output; kNoSoundFont or kNoAudioOutput when it cannot.
+    /// Loads the SoundFont and makes the synthesizer, its effect blocks and VL models, without an audio
+    /// output; the open that follows only starts the audio. Runs on any one thread, before open().
+    void prepareToOpen(int index) override;
+    /// Loads the SoundFont (unless prepareToOpen() did) and starts the audio output; kNoSoundFont or
+    /// kNoAudioOutput when it cannot.
     MidiResult open(int index, std::unique_ptr<OutputConnection>& connection) override;
     std::string failureDetail() const override { return failureDetail_; }
 
@@ -49,10 +59,17 @@ class SynthOut : public OutputBackend {
   private:
     friend class SynthEngine;
 
+    /// The synthesizer made, its SoundFont loaded; kOk or why it could not be.
+    MidiResult build(std::unique_ptr<SynthEngine>& engine, std::string& detail);
+
     Options options_;
-    std::shared_ptr<JackProbe> jack_;
+    JackLink jack_;
     SynthEngine* engine_ = nullptr;  // the open synthesizer; it clears this when it closes
     std::string failureDetail_;
+    // What prepareToOpen() made, until open() takes it.
+    std::unique_ptr<SynthEngine> prepared_;
+    MidiResult preparedResult_ = 0;
+    std::string preparedDetail_;
 };
 
 /// The SoundFont to load from folder: "FluidR3_GM.sf2", else the system's "default-GM.sf2", else the

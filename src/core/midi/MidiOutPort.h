@@ -91,6 +91,10 @@ class MidiOutPort {
     /// Gets the backends ready to list and open devices, ahead of the first listing (see
     /// OutputBackend::prepare).
     virtual void prepare() {}
+    /// The device the program is about to open (start-up opens its preferred one): a backend that takes
+    /// long to open makes it ready on a thread of its own, which the open waits for (see
+    /// OutputBackend::prepareToOpen).
+    virtual void prepareToOpen(int /*deviceId*/) {}
 
     /// True when the device open on handle has gone away underneath (its JACK server stopped): it takes
     /// no more messages; closing it is still right.

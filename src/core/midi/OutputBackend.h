@@ -34,6 +34,10 @@ class OutputBackend {
     /// is quick; it may do so on a thread of its own, which the listing waits for. The program calls it as
     /// its start-up begins. Listing works without it.
     virtual void prepare() {}
+    /// Device index of the latest listing is about to be opened: what its open would take long for is
+    /// done now, possibly on a thread of its own that open() waits for. Only open() may follow it on
+    /// another thread.
+    virtual void prepareToOpen(int /*index*/) {}
     /// Lists the devices afresh; indexes 0 .. count-1 stay valid until the next call.
     virtual int deviceCount() = 0;
     /// Name of device index from the latest listing, at most 31 bytes; empty for an unknown index.

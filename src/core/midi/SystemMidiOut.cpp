@@ -103,6 +103,11 @@ void SystemMidiOut::prepare() {
     devices_->prepare();
 }
 
+void SystemMidiOut::prepareToOpen(int deviceId) {
+    // The built-in synthesizer is slow to make; a system port's open is quick.
+    if (deviceId == -1) mapper_->prepareToOpen(0);
+}
+
 int SystemMidiOut::deviceCount() {
     dropLostConnections();
     return devices_->deviceCount();

@@ -37,6 +37,7 @@ class SystemMidiOut : public MidiOutPort {
     ~SystemMidiOut() override;
 
     void prepare() override;
+    void prepareToOpen(int deviceId) override;
     int deviceCount() override;
     std::string productName(int deviceId) override;
     MidiResult open(DeviceHandle& handle, int deviceId) override;

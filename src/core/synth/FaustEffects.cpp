@@ -4,7 +4,9 @@
 #include <faust/dsp/dsp.h>
 #include <faust/gui/MapUI.h>
 #include <faust/gui/meta.h>
+#include <sys/mman.h>
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -28,36 +30,52 @@ namespace keyvora {
 
 namespace {
 
-std::unique_ptr<::dsp> makeDsp(EffectFamily family) {
+using DspPointer = std::unique_ptr<::dsp, FaustEffect::Release>;
+
+/// A generated DSP object in pages of its own, fresh from the system and so all zero: the silent state that
+/// instanceClear() would write. Its delay lines (up to 2 MB a type) stay unmapped until the type first
+/// plays, so the types nobody chooses cost no memory.
+template <typename Dsp>
+DspPointer made(int sampleRate) {
+    void* pages = mmap(nullptr, sizeof(Dsp), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    Dsp* dsp = new (pages) Dsp;  // default-initialised: only the virtual table is written
+    Dsp::classInit(sampleRate);
+    dsp->instanceConstants(sampleRate);
+    dsp->instanceResetUserInterface();
+    return DspPointer(dsp, FaustEffect::Release{sizeof(Dsp)});
+}
+
+DspPointer makeDsp(EffectFamily family, int sampleRate) {
     switch (family) {
         case EffectFamily::DelayLcr:
-            return std::make_unique<KvDelayLcr>();
+            return made<KvDelayLcr>(sampleRate);
         case EffectFamily::DelayLr:
-            return std::make_unique<KvDelayLr>();
+            return made<KvDelayLr>(sampleRate);
         case EffectFamily::Echo:
-            return std::make_unique<KvEcho>();
+            return made<KvEcho>(sampleRate);
         case EffectFamily::CrossDelay:
-            return std::make_unique<KvCrossDelay>();
+            return made<KvCrossDelay>(sampleRate);
         case EffectFamily::Karaoke:
-            return std::make_unique<KvKaraoke>();
+            return made<KvKaraoke>(sampleRate);
         case EffectFamily::Reflections:
-            return std::make_unique<KvReflections>();
+            return made<KvReflections>(sampleRate);
         case EffectFamily::Modulation:
-            return std::make_unique<KvModulation>();
+            return made<KvModulation>(sampleRate);
         case EffectFamily::Rotary:
-            return std::make_unique<KvRotary>();
+            return made<KvRotary>(sampleRate);
         case EffectFamily::Amplitude:
-            return std::make_unique<KvAmplitude>();
+            return made<KvAmplitude>(sampleRate);
         case EffectFamily::Phaser6:
-            return std::make_unique<KvPhaser6>();
+            return made<KvPhaser6>(sampleRate);
         case EffectFamily::Phaser5:
-            return std::make_unique<KvPhaser5>();
+            return made<KvPhaser5>(sampleRate);
         case EffectFamily::Drive:
-            return std::make_unique<KvDrive>();
+            return made<KvDrive>(sampleRate);
         case EffectFamily::Equaliser:
-            return std::make_unique<KvEqualiser>();
+            return made<KvEqualiser>(sampleRate);
         case EffectFamily::AutoWah:
-            return std::make_unique<KvAutoWah>();
+            return made<KvAutoWah>(sampleRate);
     }
     throw std::logic_error("unknown effect family");
 }
@@ -67,12 +85,16 @@ std::unique_ptr<::dsp> makeDsp(EffectFamily family) {
 struct FaustEffect::Entries : MapUI {};
 
 FaustEffect::FaustEffect(EffectFamily family, int sampleRate)
-    : dsp_(makeDsp(family)), entries_(std::make_unique<Entries>()) {
-    dsp_->init(sampleRate);
+    : dsp_(makeDsp(family, sampleRate)), entries_(std::make_unique<Entries>()) {
     dsp_->buildUserInterface(entries_.get());
 }
 
 FaustEffect::~FaustEffect() = default;
+
+void FaustEffect::Release::operator()(::dsp* dsp) const {
+    dsp->~dsp();
+    munmap(static_cast<void*>(dsp), bytes);
+}
 
 void FaustEffect::set(const char* label, float value) {
     FAUSTFLOAT* zone = entries_->getParamZone(label);

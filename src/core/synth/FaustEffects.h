@@ -2,6 +2,7 @@
 #pragma once
 // The generated DSP classes of the effect families, made by family and set by their entries' labels.
 
+#include <cstddef>
 #include <memory>
 
 #include "core/synth/EffectTypes.h"
@@ -25,8 +26,14 @@ class FaustEffect {
     /// Stereo in, stereo out, frames at most as long as the caller's buffers.
     void compute(const float* inL, const float* inR, float* outL, float* outR, int frames);
 
+    /// Gives a generated DSP object's pages back (see makeDsp).
+    struct Release {
+        std::size_t bytes = 0;
+        void operator()(::dsp* dsp) const;
+    };
+
   private:
-    std::unique_ptr<::dsp> dsp_;
+    std::unique_ptr<::dsp, Release> dsp_;
     struct Entries;
     std::unique_ptr<Entries> entries_;
 };
