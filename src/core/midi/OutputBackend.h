@@ -34,6 +34,10 @@ class OutputBackend {
     /// is quick; it may do so on a thread of its own, which the listing waits for. The program calls it as
     /// its start-up begins. Listing works without it.
     virtual void prepare() {}
+    /// Gives back what prepare() made ahead for an open that went elsewhere (the program's device is
+    /// open): a JACK client made ahead runs with every cycle of its server, so it stays only while it may
+    /// still be used.
+    virtual void dropPrepared() {}
     /// Lists the devices afresh; indexes 0 .. count-1 stay valid until the next call.
     virtual int deviceCount() = 0;
     /// Name of device index from the latest listing, at most 31 bytes; empty for an unknown index.
