@@ -121,7 +121,7 @@ class SynthEngine : public OutputConnection {
         double rate = options.sampleRate;
         fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
         limiter_ = std::make_unique<PeakLimiter>(rate);
-        idle_ = std::make_unique<RenderIdle>(rate);
+        idle_ = std::make_unique<RenderIdle>(rate, fluid_synth_get_internal_bufsize(synth_));
         mixer_ = std::make_unique<XgMixer>(rate);
         for (int part = 0; part < XgMixer::kParts; ++part) {
             partBuffers_[static_cast<std::size_t>(2 * part)] = mixer_->partLeft(part);

@@ -5,8 +5,8 @@
 
 namespace keyvora {
 
-RenderIdle::RenderIdle(double sampleRate, double holdSeconds)
-    : holdFrames_(std::lround(sampleRate * holdSeconds)) {}
+RenderIdle::RenderIdle(double sampleRate, int block, double holdSeconds)
+    : block_(block > 0 ? block : 1), holdFrames_(std::lround(sampleRate * holdSeconds)) {}
 
 bool RenderIdle::skip(int frames) {
     // Taken before the stretch renders: a message that comes later stays for the next stretch.
@@ -15,7 +15,7 @@ bool RenderIdle::skip(int frames) {
         idle_.store(false, std::memory_order_relaxed);
         return false;
     }
-    if (!idle_.load(std::memory_order_relaxed)) return false;
+    if (!idle_.load(std::memory_order_relaxed) || frames % block_ != 0) return false;
     skipped_.store(skipped_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
     return true;
 }

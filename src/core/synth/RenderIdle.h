@@ -17,7 +17,10 @@ class RenderIdle {
     /// Long enough for a voice's delayed start and a sample's silent lead-in.
     static constexpr double kHoldSeconds = 1.0;
 
-    explicit RenderIdle(double sampleRate, double holdSeconds = kHoldSeconds);
+    /// `block`: the renderer's own block. Only stretches of whole blocks are skipped, so that a renderer
+    /// that starts a note at its next block (FluidSynth) keeps its grid, and a note after a rest sounds at
+    /// the very frame it would have sounded at without one.
+    explicit RenderIdle(double sampleRate, int block = 1, double holdSeconds = kHoldSeconds);
 
     // ---- any thread ----
     /// A message has reached the synthesizer (call it after the message is handed over).
@@ -34,6 +37,7 @@ class RenderIdle {
     void rendered(bool silent, int frames);
 
   private:
+    int block_;
     long holdFrames_;
     long quietFrames_ = 0;  // silent frames in a row since the last message or sound
     std::atomic<bool> woken_{false};
