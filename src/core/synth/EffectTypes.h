@@ -24,6 +24,7 @@ enum class EffectFamily {
     Equaliser,
     AutoWah,
 };
+inline constexpr int kEffectFamilyCount = static_cast<int>(EffectFamily::AutoWah) + 1;
 
 /// One setting of a family: its entry's label and value (milliseconds, hertz, decibels or a share of 1).
 struct EffectSetting {

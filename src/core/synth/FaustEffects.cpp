@@ -5,6 +5,8 @@
 #include <faust/gui/MapUI.h>
 #include <faust/gui/meta.h>
 
+#include <array>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -68,7 +70,16 @@ struct FaustEffect::Entries : MapUI {};
 
 FaustEffect::FaustEffect(EffectFamily family, int sampleRate)
     : dsp_(makeDsp(family)), entries_(std::make_unique<Entries>()) {
-    dsp_->init(sampleRate);
+    // A family's tables (the LFOs' sine, the powers of two) are shared by all its instances and hold the
+    // same values at any rate: they are filled once, so that a block made later (an audio export's) never
+    // writes them while another thread's block reads them.
+    static std::array<std::once_flag, kEffectFamilyCount> tablesFilled;
+    bool filled = false;
+    std::call_once(tablesFilled[static_cast<std::size_t>(family)], [&] {
+        dsp_->init(sampleRate);
+        filled = true;
+    });
+    if (!filled) dsp_->instanceInit(sampleRate);
     dsp_->buildUserInterface(entries_.get());
 }
 
