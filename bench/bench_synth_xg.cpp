@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "backends/synth/SynthOut.h"
+#include "core/synth/EffectTypes.h"
 #include "core/synth/PeakLimiter.h"
 
 namespace keyvora {
@@ -290,14 +291,15 @@ BENCHMARK(xgLayerOverhead)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(10);
-// No variation type (00: the block idle), Delay LCR, the type after XG System On; Rotary Spk and Auto Wah,
-// among the costliest.
+// No variation type (00: the block idle), then every type of the variation list, Delay LCR (the type after
+// XG System On) first.
+void everyVariationType(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(0x0000);
+    for (const EffectPreset& type : variationTypes()) benchmark->Arg(type.msb << 8 | type.lsb);
+}
 BENCHMARK(effectSectionCost)
     ->Name("EffectSectionCost")
-    ->Arg(0x0000)
-    ->Arg(0x0500)
-    ->Arg(0x4500)
-    ->Arg(0x4E00)
+    ->Apply(everyVariationType)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(5);

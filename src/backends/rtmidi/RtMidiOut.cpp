@@ -140,6 +140,11 @@ void RtMidiOut::prepare() {
         [this] { spare_->client = makeClient(RtMidi::UNIX_JACK, options_.clientName, spare_->errors); });
 }
 
+void RtMidiOut::dropPrepared() {
+    jack_->waitForAhead();  // its thread may still be making the client
+    spare_->client.reset();
+}
+
 int RtMidiOut::deviceCount() {
     ports_.clear();
     if (sequencerReachable(options_.sequencerDevice)) listPorts(System::Alsa);

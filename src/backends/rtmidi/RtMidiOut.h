@@ -31,6 +31,8 @@ class RtMidiOut : public OutputBackend {
     /// connecting the probe, asking it once for the ports, and making our output's JACK client, which the
     /// first JACK device opened then takes.
     void prepare() override;
+    /// Closes the client made ahead unless a JACK device took it.
+    void dropPrepared() override;
     int deviceCount() override;
     std::string productName(int index) override;
     MidiResult open(int index, std::unique_ptr<OutputConnection>& connection) override;

@@ -14,6 +14,7 @@
 #include "backends/synth/FluidXgSynth.h"
 #include "backends/synth/VlEngine.h"
 #include "core/synth/PeakLimiter.h"
+#include "core/synth/RenderIdle.h"
 #include "core/synth/XgLayer.h"
 #include "core/synth/XgMixer.h"
 
@@ -119,6 +120,7 @@ class SynthEngine : public OutputConnection {
         double rate = options.sampleRate;
         fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
         limiter_ = std::make_unique<PeakLimiter>(rate);
+        idle_ = std::make_unique<RenderIdle>(rate, fluid_synth_get_internal_bufsize(synth_));
         mixer_ = std::make_unique<XgMixer>(rate);
         for (int part = 0; part < XgMixer::kParts; ++part) {
             partBuffers_[static_cast<std::size_t>(2 * part)] = mixer_->partLeft(part);
@@ -156,7 +158,9 @@ class SynthEngine : public OutputConnection {
         if (status > 0xF0 && status != 0xFF) return midierr::kOk;  // clock, song position and the like
         // Like a sound module, the synthesizer takes every well-formed message: a note-off for a note that
         // has already died away or a program the SoundFont lacks is not a failure.
-        return xg_->receive(bytes, size) ? midierr::kOk : midierr::kInvalidParam;
+        const bool taken = xg_->receive(bytes, size);
+        idle_->wake();
+        return taken ? midierr::kOk : midierr::kInvalidParam;
     }
 
     std::string failureDetail() const override { return failureDetail_; }
@@ -169,25 +173,40 @@ class SynthEngine : public OutputConnection {
         return process(frames, 2, out) == FLUID_OK;
     }
 
+    const RenderIdle& idle() const { return *idle_; }
+
   private:
-    /// Renders the parts one by one, a stretch at a time, mixes them with the effect blocks into the
-    /// output (overwritten), then limits it.
+    /// Renders the output (overwritten) a stretch at a time; a stretch in which nothing can sound is
+    /// written as silence without rendering.
     int process(int frames, int channels, float* out[]) {
         if (channels < 2) return FLUID_FAILED;
         int result = FLUID_OK;
         for (int done = 0; done < frames;) {
             const int stretch = std::min(XgMixer::kBlockFrames, frames - done);
-            for (float* buffer : partBuffers_) std::fill(buffer, buffer + stretch, 0.0f);
-            if (fluid_synth_process(synth_, stretch, 0, nullptr, static_cast<int>(partBuffers_.size()),
-                                    partBuffers_.data()) != FLUID_OK)
+            if (idle_->skip(stretch)) {
+                std::fill(out[0] + done, out[0] + done + stretch, 0.0f);
+                std::fill(out[1] + done, out[1] + done + stretch, 0.0f);
+            } else if (!renderStretch(out[0] + done, out[1] + done, stretch)) {
                 result = FLUID_FAILED;
-            // The VL plug-in's part is channel 1's: its sound takes that part's dry level and sends.
-            vl_->process(partBuffers_[0], partBuffers_[1], stretch);
-            mixer_->mix(out[0] + done, out[1] + done, stretch);
+            }
             done += stretch;
         }
-        limiter_->process(out[0], out[1], frames);
         return result;
+    }
+
+    /// Renders the parts one by one, mixes them with the effect blocks into left and right (overwritten),
+    /// limits them, and tells the idle state whether anything still sounds.
+    bool renderStretch(float* left, float* right, int frames) {
+        for (float* buffer : partBuffers_) std::fill(buffer, buffer + frames, 0.0f);
+        const bool rendered =
+            fluid_synth_process(synth_, frames, 0, nullptr, static_cast<int>(partBuffers_.size()),
+                                partBuffers_.data()) == FLUID_OK;
+        // The VL plug-in's part is channel 1's: its sound takes that part's dry level and sends.
+        vl_->process(partBuffers_[0], partBuffers_[1], frames);
+        mixer_->mix(left, right, frames);
+        limiter_->process(left, right, frames);
+        idle_->rendered(mixer_->silent() && !vl_->sounding() && limiter_->gain() == 1.0f, frames);
+        return rendered;
     }
 
     static int audioCallback(void* data, int frames, int /*effectCount*/, float* /*effects*/[], int channels,
@@ -199,7 +218,9 @@ class SynthEngine : public OutputConnection {
         failureDetail_.clear();
         if (size < 2 || bytes[size - 1] != 0xF7) return midierr::kInvalidParam;
         FluidLog::clear();
-        if (xg_->receive(bytes, size)) return midierr::kOk;
+        const bool taken = xg_->receive(bytes, size);
+        idle_->wake();
+        if (taken) return midierr::kOk;
         failureDetail_ = FluidLog::take();
         return midierr::kError;
     }
@@ -210,6 +231,7 @@ class SynthEngine : public OutputConnection {
     fluid_audio_driver_t* driver_ = nullptr;
     bool usesJack_ = false;
     std::unique_ptr<PeakLimiter> limiter_;  // used only by the thread that renders
+    std::unique_ptr<RenderIdle> idle_;      // woken by every message; asked by the thread that renders
     std::unique_ptr<XgMixer> mixer_;
     std::array<float*, 2 * XgMixer::kParts> partBuffers_{};  // the mixer's part buffers, left and right
     std::unique_ptr<FluidXgSynth> fluidXg_;
@@ -304,5 +326,9 @@ MidiResult SynthOut::open(int index, std::unique_ptr<OutputConnection>& connecti
 bool SynthOut::render(float* left, float* right, int frames) {
     return engine_ != nullptr && engine_->render(left, right, frames);
 }
+
+bool SynthOut::idle() const { return engine_ != nullptr && engine_->idle().idle(); }
+
+long SynthOut::skippedFrames() const { return engine_ != nullptr ? engine_->idle().skippedFrames() : 0; }
 
 }  // namespace keyvora

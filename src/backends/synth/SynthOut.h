@@ -55,6 +55,10 @@ class SynthOut : public OutputBackend {
 
     /// Renders frames of stereo sound from the open offline synthesizer; false when there is none.
     bool render(float* left, float* right, int frames);
+    /// True while the open synthesizer rests: nothing sounds, so its output is silence it does not render.
+    bool idle() const;
+    /// The frames the open synthesizer has written as silence without rendering them.
+    long skippedFrames() const;
 
   private:
     friend class SynthEngine;

@@ -354,4 +354,6 @@ void VlEngine::process(float* left, float* right, int frames) {
     }
 }
 
+bool VlEngine::sounding() const { return voice_->active; }
+
 }  // namespace keyvora

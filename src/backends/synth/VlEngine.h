@@ -36,6 +36,8 @@ class VlEngine final : public VlSynth {
 
     /// Adds the VL part's sound to frames of both channels (the audio thread).
     void process(float* left, float* right, int frames);
+    /// True while a note or its release sounds (the audio thread, after process()).
+    bool sounding() const;
 
   private:
     struct Event {

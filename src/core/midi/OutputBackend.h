@@ -38,6 +38,10 @@ class OutputBackend {
     /// done now, possibly on a thread of its own that open() waits for. Only open() may follow it on
     /// another thread.
     virtual void prepareToOpen(int /*index*/) {}
+    /// Gives back what prepare() made ahead for an open that went elsewhere (the program's device is
+    /// open): a JACK client made ahead runs with every cycle of its server, so it stays only while it may
+    /// still be used.
+    virtual void dropPrepared() {}
     /// Lists the devices afresh; indexes 0 .. count-1 stay valid until the next call.
     virtual int deviceCount() = 0;
     /// Name of device index from the latest listing, at most 31 bytes; empty for an unknown index.

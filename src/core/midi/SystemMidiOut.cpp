@@ -131,6 +131,8 @@ MidiResult SystemMidiOut::open(DeviceHandle& handle, int deviceId) {
     const MidiResult result = backend.open(deviceId == kMidiMapper ? 0 : deviceId, session.connection);
     if (result != midierr::kOk) return finish(result, backend.failureDetail());
     if (!session.connection) return finish(midierr::kError);
+    mapper_->dropPrepared();
+    devices_->dropPrepared();
     const DeviceHandle opened = nextHandle_++;
     sessions_.emplace(opened, std::move(session));
     handle = opened;

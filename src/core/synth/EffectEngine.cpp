@@ -13,8 +13,12 @@ namespace keyvora {
 namespace {
 
 constexpr double kFadeSeconds = 0.02;
-constexpr float kQuiet = 1e-8f;  // -160 dB: an input this small counts as silence
-constexpr int kTaps = 24;        // taps a side of the reflection family (TAPS in dsp/keyvora.lib)
+constexpr float kQuiet = 1e-8f;    // -160 dB: an input this small counts as silence
+constexpr float kSilence = 1e-6f;  // -120 dBFS: an output this small is silence
+// No type leaves a longer silence between two of its repeats, so an output silent this long holds no
+// repeat still to come.
+constexpr double kGapSeconds = 1.5;
+constexpr int kTaps = 24;  // taps a side of the reflection family (TAPS in dsp/keyvora.lib)
 
 float settingOf(const EffectPreset& type, std::string_view label) {
     for (const EffectSetting& s : type.settings)
@@ -73,7 +77,9 @@ void setTaps(FaustEffect& effect, const EffectPreset& type) {
 }  // namespace
 
 EffectEngine::EffectEngine(std::span<const EffectPreset> types, double sampleRate)
-    : types_(types), fadeFrames_(std::max(1, static_cast<int>(sampleRate * kFadeSeconds))) {
+    : types_(types),
+      fadeFrames_(std::max(1, static_cast<int>(sampleRate * kFadeSeconds))),
+      gapFrames_(std::lround(sampleRate * kGapSeconds)) {
     const int rate = static_cast<int>(std::lround(sampleRate));
     for (const EffectPreset& type : types_) {
         auto effect = std::make_unique<FaustEffect>(type.family, rate);
@@ -163,6 +169,10 @@ void EffectEngine::process(const float* inL, const float* inR, float* outL, floa
             std::copy_n(newL_.data(), n, outL + done);
             std::copy_n(newR_.data(), n, outR + done);
         }
+        float top = 0.0f;
+        for (int i = 0; i < n; ++i)
+            top = std::max(top, std::max(std::abs(outL[done + i]), std::abs(outR[done + i])));
+        outQuietFrames_ = top < kSilence ? outQuietFrames_ + n : 0;
         done += n;
     }
 }
@@ -173,12 +183,17 @@ void EffectEngine::reset() {
     pending_ = kNone;
     fadeLeft_ = 0;
     quietFrames_ = tailFrames_.empty() ? 0 : tailFrames_[0];
+    outQuietFrames_ = gapFrames_;
     effects_[0]->clear();
 }
 
 bool EffectEngine::silent() const {
     if (fadeLeft_ > 0) return false;
-    return active_ < 0 || quietFrames_ >= tailFrames_[active_];
+    if (active_ < 0) return true;
+    // The type's tail has had its time, and what comes out has been silent for long enough that no repeat
+    // is still on its way.
+    const long tail = tailFrames_[active_];
+    return quietFrames_ >= tail && outQuietFrames_ >= std::min(tail, gapFrames_);
 }
 
 }  // namespace keyvora

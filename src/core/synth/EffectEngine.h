@@ -39,7 +39,9 @@ class EffectEngine {
     int pending_ = kNone;
     int fadeFrames_;
     int fadeLeft_ = 0;
-    long quietFrames_ = 0;
+    long quietFrames_ = 0;     // frames in a row of silent input
+    long outQuietFrames_ = 0;  // frames in a row of silent output
+    long gapFrames_;           // the longest silence between two repeats of a type
     std::array<float, kChunk> newL_{}, newR_{}, oldL_{}, oldR_{};
 };
 

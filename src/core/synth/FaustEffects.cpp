@@ -6,6 +6,7 @@
 #include <faust/gui/meta.h>
 #include <sys/mman.h>
 
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -40,7 +41,11 @@ DspPointer made(int sampleRate) {
     void* pages = mmap(nullptr, sizeof(Dsp), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED) throw std::bad_alloc();
     Dsp* dsp = new (pages) Dsp;  // default-initialised: only the virtual table is written
-    Dsp::classInit(sampleRate);
+    // A family's tables (the LFOs' sine, the powers of two) are shared by all its instances and hold the
+    // same values at any rate: they are filled once, so that a block made later (an audio export's) never
+    // writes them while another thread's block reads them.
+    static std::once_flag tablesFilled;
+    std::call_once(tablesFilled, [sampleRate] { Dsp::classInit(sampleRate); });
     dsp->instanceConstants(sampleRate);
     dsp->instanceResetUserInterface();
     return DspPointer(dsp, FaustEffect::Release{sizeof(Dsp)});

@@ -21,7 +21,9 @@ constexpr float kRoomScale = 0.28f;  // room size 0 to 1: comb feedback 0.7 to 0
 constexpr float kRoomOffset = 0.7f;
 constexpr float kDampScale = 0.4f;
 constexpr float kAllPassFeedback = 0.5f;
-constexpr float kTiny = 1e-20f;  // below this a decaying state is silence (and no denormal)
+constexpr float kTiny = 1e-20f;         // below this a decaying state is silence (and no denormal)
+constexpr float kSilence = 1e-6f;       // -120 dBFS: input and output this small are silence
+constexpr double kSettleSeconds = 0.1;  // silent this long, the room has died away (its lines are shorter)
 
 std::size_t scaled(int length, double sampleRate) {
     return static_cast<std::size_t>(std::max(1.0, std::round(length * sampleRate / kTuningRate)));
@@ -61,7 +63,8 @@ void RoomReverb::AllPass::process(float* samples, int frames) {
     at = i;
 }
 
-RoomReverb::RoomReverb(double sampleRate) {
+RoomReverb::RoomReverb(double sampleRate)
+    : quietFrames_(std::lround(sampleRate * kSettleSeconds)), settleFrames_(quietFrames_) {
     input_.assign(kBlock, 0.0f);
     for (int spread : {0, kStereoSpread}) {
         Side& side = spread == 0 ? left_ : right_;
@@ -86,8 +89,11 @@ void RoomReverb::set(const ReverbSetting& setting) {
 void RoomReverb::process(const float* inL, const float* inR, float* outL, float* outR, int frames) {
     for (int done = 0; done < frames;) {
         const int n = std::min(kBlock, frames - done);
-        for (int i = 0; i < n; ++i)
+        float peak = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            peak = std::max(peak, std::max(std::abs(inL[done + i]), std::abs(inR[done + i])));
             input_[static_cast<std::size_t>(i)] = (inL[done + i] + inR[done + i]) * kInputGain;
+        }
         for (Side* side : {&left_, &right_}) {
             std::fill(side->out.begin(), side->out.begin() + n, 0.0f);
             for (Comb& comb : side->combs) comb.process(input_.data(), side->out.data(), n, feedback_, damp_);
@@ -98,7 +104,10 @@ void RoomReverb::process(const float* inL, const float* inR, float* outL, float*
                         right = right_.out[static_cast<std::size_t>(i)];
             outL[done + i] = left * wetSame_ + right * wetCross_;
             outR[done + i] = right * wetSame_ + left * wetCross_;
+            // The room's own sound, before the level: a room turned down still holds its tail.
+            peak = std::max(peak, std::max(std::abs(left), std::abs(right)) * kWetScale);
         }
+        quietFrames_ = peak < kSilence ? quietFrames_ + n : 0;
         done += n;
     }
 }
@@ -111,6 +120,7 @@ void RoomReverb::clear() {
         }
         for (AllPass& allPass : side->allPasses) std::fill(allPass.line.begin(), allPass.line.end(), 0.0f);
     }
+    quietFrames_ = settleFrames_;
 }
 
 }  // namespace keyvora

@@ -23,6 +23,9 @@ class RoomReverb {
     void process(const float* inL, const float* inR, float* outL, float* outR, int frames);
     /// Silences the room.
     void clear();
+    /// True once the input has been silent and the output below -120 dBFS for longer than the room's
+    /// longest line: its state has died away and, while the input stays silent, it need not run.
+    bool silent() const { return quietFrames_ >= settleFrames_; }
 
   private:
     struct Comb {
@@ -48,6 +51,8 @@ class RoomReverb {
     Side left_, right_;
     std::vector<float> input_;  // the mono input of one block
     float feedback_ = 0, damp_ = 0, wetSame_ = 0, wetCross_ = 0;
+    long quietFrames_ = 0;  // frames in a row of silent input and output
+    long settleFrames_;
 };
 
 }  // namespace keyvora

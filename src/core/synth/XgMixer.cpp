@@ -127,10 +127,11 @@ void XgMixer::takeSettings() {
     }
 }
 
-void XgMixer::sendParts(float* left, float* right, int frames) {
+bool XgMixer::sendParts(float* left, float* right, int frames) {
     const bool system = effectLevels_[static_cast<std::size_t>(XgEffectLevel::VariationConnection)].load(
                             std::memory_order_relaxed) == 1;
     std::array<Bus*, kXgPartLevelCount> buses = {nullptr, &reverbIn_, &chorusIn_, &variationIn_};
+    bool sounded = false;
     for (int part = 0; part < kParts; ++part) {
         Gains& gains = gains_[static_cast<std::size_t>(part)];
         const float* partL = partLeft(part);
@@ -138,6 +139,7 @@ void XgMixer::sendParts(float* left, float* right, int frames) {
         // A part with no sounding voice renders exact zeros: nothing to mix, only its gains to take.
         bool quiet = true;
         for (int i = 0; i < frames && quiet; ++i) quiet = partL[i] == 0 && partR[i] == 0;
+        sounded = sounded || !quiet;
         for (std::size_t level = 0; level < kXgPartLevelCount; ++level) {
             const auto which = static_cast<XgPartLevel>(level);
             const int value =
@@ -153,6 +155,7 @@ void XgMixer::sendParts(float* left, float* right, int frames) {
             addRamped(toR, partR, start, target, frames);
         }
     }
+    return sounded;
 }
 
 void XgMixer::addScaled(Bus& to, const Bus& from, float gain, int frames) {
@@ -173,7 +176,7 @@ void XgMixer::mix(float* left, float* right, int frames) {
         std::fill(bus->left.begin(), bus->left.begin() + frames, 0.0f);
         std::fill(bus->right.begin(), bus->right.begin() + frames, 0.0f);
     }
-    sendParts(left, right, frames);
+    partsQuiet_ = !sendParts(left, right, frames);
     const auto gain = [this](XgEffectLevel level) {
         return effectGain(effectLevels_[static_cast<std::size_t>(level)].load(std::memory_order_relaxed));
     };
@@ -205,9 +208,15 @@ void XgMixer::mix(float* left, float* right, int frames) {
         toOutput(gain(XgEffectLevel::ChorusReturn));
         addScaled(reverbIn_, wet_, gain(XgEffectLevel::ChorusToReverb), frames);
     }
-    reverb_->process(reverbIn_.left.data(), reverbIn_.right.data(), wet_.left.data(), wet_.right.data(),
-                     frames);
-    toOutput(gain(XgEffectLevel::ReverbReturn));
+    if (fed(reverbIn_, n) || !reverb_->silent()) {
+        reverb_->process(reverbIn_.left.data(), reverbIn_.right.data(), wet_.left.data(), wet_.right.data(),
+                         frames);
+        toOutput(gain(XgEffectLevel::ReverbReturn));
+    }
+}
+
+bool XgMixer::silent() const {
+    return partsQuiet_ && variation_->silent() && chorus_->silent() && reverb_->silent();
 }
 
 }  // namespace keyvora

@@ -49,6 +49,9 @@ class XgMixer : public XgEffectTarget {
     /// Mixes the first `frames` (at most kBlockFrames) of every part's buffers into left and right
     /// (overwritten).
     void mix(float* left, float* right, int frames);
+    /// After mix(): no part sounded in it and every effect block's tail has died away, so its output was
+    /// silence and, while the parts stay silent, will be.
+    bool silent() const;
 
   private:
     using Gains = std::array<float, kXgPartLevelCount>;
@@ -57,7 +60,8 @@ class XgMixer : public XgEffectTarget {
     };
 
     void takeSettings();
-    void sendParts(float* left, float* right, int frames);
+    /// Mixes the parts to the output and the effect inputs; false when every part was silent.
+    bool sendParts(float* left, float* right, int frames);
     static void addScaled(Bus& to, const Bus& from, float gain, int frames);
 
     std::array<std::array<std::atomic<int>, kXgPartLevelCount>, kParts> partLevels_{};
@@ -75,6 +79,7 @@ class XgMixer : public XgEffectTarget {
     std::unique_ptr<RoomReverb> reverb_;
     int appliedChorus_ = -1, appliedVariation_ = -1;
     unsigned appliedClears_ = 0;
+    bool partsQuiet_ = true;  // no part sounded in the last mix
     ReverbSetting appliedReverb_{-1, -1, -1, -1};
 };
 

@@ -3,6 +3,7 @@
 // on top, and the bytes compared as the recorder received them.
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -155,6 +156,35 @@ TEST_F(JackDeviceTest, ThePortPreparedAheadOpensWithTheClientMadeAheadAndLosesNo
     EXPECT_EQ(port->close(state.MidiOutHandle), midierr::kOk);
     EXPECT_EQ(recorder.waitForMessages(4).size(), 4u);
     EXPECT_TRUE(boxes.empty());
+}
+
+/// True while the server has a client of that name, as another client of the server sees it.
+bool jackClientExists(const std::string& name) {
+    jack_client_t* client = jack_client_open("Keyvora test look", JackNoStartServer, nullptr);
+    if (client == nullptr) return false;
+    char* uuid = jack_get_uuid_for_client_name(client, name.c_str());
+    const bool exists = uuid != nullptr;
+    if (uuid != nullptr) jack_free(uuid);
+    jack_client_close(client);
+    return exists;
+}
+
+TEST_F(JackDeviceTest, TheClientMadeAheadGoesOnceTheBuiltInSynthesizerIsOpen) {
+    port->prepare();
+    port->deviceCount();
+    ASSERT_TRUE(jackClientExists("Keyvora MIDI")) << "made ahead for a JACK device";
+    ASSERT_EQ(port->open(state.MidiOutHandle, kMidiMapper), midierr::kOk) << port->errorText(midierr::kError);
+    // Unused, it would run with every cycle of the server for as long as the program runs.
+    EXPECT_FALSE(jackClientExists("Keyvora MIDI"));
+    EXPECT_TRUE(jackClientExists("Keyvora")) << "the built-in synthesizer's audio output";
+    EXPECT_EQ(port->close(state.MidiOutHandle), midierr::kOk);
+
+    // A JACK device opened later makes its client then.
+    JackMidiRecorder recorder("Later Recorder");
+    openRecorder(recorder);
+    EXPECT_EQ(recorder.connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
+    midi.SendNoteOn(60, 100, 0);
+    EXPECT_EQ(recorder.waitForMessages(1), (std::vector<MidiBytes>{{0x90, 0x3C, 0x64}}));
 }
 
 TEST_F(JackDeviceTest, TheClientMadeAheadGoesWithItsServerAndTheNextServerIsOpenedAfresh) {

@@ -26,21 +26,32 @@ Bytes effect(int low, int msb, int lsb = -1) {
     return message;
 }
 
-TEST(RenderAllocation, RenderingWithEveryBlockInUseAllocatesNothing) {
-    SynthOut::Options options;
-    options.offline = true;
-    SynthOut synth(options);
-    std::unique_ptr<OutputConnection> connection;
-    ASSERT_EQ(synth.open(0, connection), midierr::kOk);
-    const auto send = [&](const Bytes& bytes) { connection->send(bytes.data(), bytes.size()); };
-    std::vector<float> left(4800), right(4800);
-    long during = 0;
-    const auto render = [&](int frames) {
+/// An offline synthesizer whose renders count the allocations they make.
+class RenderAllocation : public testing::Test {
+  protected:
+    void SetUp() override {
+        SynthOut::Options options;
+        options.offline = true;
+        synth_ = std::make_unique<SynthOut>(options);
+        ASSERT_EQ(synth_->open(0, connection_), midierr::kOk);
+    }
+    void send(const Bytes& bytes) { connection_->send(bytes.data(), bytes.size()); }
+    void render(int frames) {
         const long before = allocations.load();
-        ASSERT_TRUE(synth.render(left.data(), right.data(), frames));
-        during += allocations.load() - before;
-    };
+        ASSERT_TRUE(synth_->render(left_.data(), right_.data(), frames));
+        during_ += allocations.load() - before;
+    }
+    bool idle() const { return synth_->idle(); }
+    long during() const { return during_; }
 
+  private:
+    std::unique_ptr<SynthOut> synth_;
+    std::unique_ptr<OutputConnection> connection_;
+    std::vector<float> left_ = std::vector<float>(4800), right_ = std::vector<float>(4800);
+    long during_ = 0;
+};
+
+TEST_F(RenderAllocation, RenderingWithEveryBlockInUseAllocatesNothing) {
     for (const Bytes& m :
          {effect(0x5A, 1), effect(0x58, 64), effect(0x59, 64), effect(0x2E, 64), Bytes{0xB0, 91, 127},
           Bytes{0xB0, 93, 127}, Bytes{0xB0, 94, 127}, Bytes{0x90, 60, 127}, Bytes{0x90, 67, 127}})
@@ -58,7 +69,25 @@ TEST(RenderAllocation, RenderingWithEveryBlockInUseAllocatesNothing) {
     send({0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
     send({0x90, 64, 100});
     render(4800);
-    EXPECT_EQ(during, 0);
+    EXPECT_EQ(during(), 0);
+}
+
+TEST_F(RenderAllocation, RestingAndWakingAllocateNothing) {
+    // A note with its delay and reverb tails, played a period at a time until the synthesizer rests, a
+    // period at rest, and the next note.
+    send(effect(0x5A, 1));
+    send({0xB0, 94, 127});
+    send({0x90, 60, 127});
+    for (int n = 0; n < 2000 && !idle(); ++n) {
+        if (n == 50) send({0x80, 60, 0});
+        render(256);
+    }
+    ASSERT_TRUE(idle());
+    render(256);
+    send({0x90, 64, 100});
+    for (int n = 0; n < 20; ++n) render(256);
+    EXPECT_FALSE(idle());
+    EXPECT_EQ(during(), 0);
 }
 
 }  // namespace
