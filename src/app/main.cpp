@@ -7,6 +7,7 @@
 
 #include "app/Form1.h"
 #include "app/Startup.h"
+#include "backends/ports/BuiltInSynth.h"
 #include "backends/ports/SystemPortFactory.h"
 #include "core/system/SingleInstance.h"
 #include "core/voices/modResFile.h"
@@ -24,7 +25,7 @@ int main(int argc, char* argv[]) {
         QString("%1.%2.%3").arg(KEYVORA_VERSION_MAJOR).arg(KEYVORA_VERSION_MINOR).arg(KEYVORA_VERSION_PATCH));
     const keyvora::CommandLine options = keyvora::parseCommandLine(QApplication::arguments());
 
-    keyvora::SystemMidi midi = keyvora::createSystemMidi();
+    keyvora::SystemMidi midi = keyvora::createSystemMidi(keyvora::synthPluginFolders());
     const std::unique_ptr<keyvora::MidiOutPort>& port = midi.port;
     keyvora::SingleInstance instance;
     // Declared after the port: the main window goes first.

@@ -28,7 +28,7 @@ class JackServerLossTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        port = createSystemMidiOut();
+        port = createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
     }
 
     void load() {

@@ -25,7 +25,7 @@ class StartupJackTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.start());
         ASSERT_TRUE(dataFolder.isValid());
-        port = createSystemMidiOut();
+        port = createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
     }
 
     /// Builds the main window over the real port and runs its initialisation and load.

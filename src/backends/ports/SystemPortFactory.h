@@ -4,6 +4,8 @@
 // rules does not pull in the MIDI and audio libraries.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/export/AudioRenderer.h"
 #include "core/input/MidiInputBackend.h"
@@ -13,7 +15,8 @@ namespace keyvora {
 
 /// Creates the program's output port over the built-in synthesizer (its plug-in library, loaded when it
 /// opens) and the system's MIDI outputs.
-std::unique_ptr<MidiOutPort> createSystemMidiOut();
+/// `synthFolders`: where the synthesizer's plug-in library is looked for (the program's own folders).
+std::unique_ptr<MidiOutPort> createSystemMidiOut(std::vector<std::string> synthFolders);
 
 /// The program's MIDI and sound: the output port and the system's MIDI sources, sharing one JACK probe, and
 /// the audio export's renderer, sharing the built-in synthesizer's plug-in library with the port.
@@ -22,6 +25,6 @@ struct SystemMidi {
     std::unique_ptr<MidiInputBackend> input;
     std::unique_ptr<AudioRenderer> audioRenderer;
 };
-SystemMidi createSystemMidi();
+SystemMidi createSystemMidi(std::vector<std::string> synthFolders);
 
 }  // namespace keyvora

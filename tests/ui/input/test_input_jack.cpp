@@ -32,7 +32,7 @@ class InputJackTest : public ::testing::Test {
         keystationClient = std::make_unique<test::JackMidiSender>("Keystation Test");
         ASSERT_TRUE(yamaha().ok());
         ASSERT_TRUE(keystation().ok());
-        midi = createSystemMidi();
+        midi = createSystemMidi({KEYVORA_TEST_PLUGIN_DIR});
     }
 
     /// Starts the window as `keyvora --midi-in Keystation` would and waits for the load's reset to arrive.

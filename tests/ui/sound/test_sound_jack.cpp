@@ -33,7 +33,7 @@ TEST(SoundJackTest, AnArrowClickAndAPitchReleaseReachTheYamahaPort) {
     JackMidiRecorder yamaha("Yamaha XG Module");
     ASSERT_TRUE(yamaha.ok());
     QTemporaryDir dataFolder;
-    std::unique_ptr<MidiOutPort> port = createSystemMidiOut();
+    std::unique_ptr<MidiOutPort> port = createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
     std::vector<std::string> boxes;
     int pauses = 0;
     {
