@@ -27,7 +27,16 @@ void Startup::start() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // Reaching the MIDI servers for the device listing and drawing the window's background run beside
     // the splash.
-    if (services_.port != nullptr) services_.port->prepare();
+    if (services_.port != nullptr) {
+        services_.port->prepare();
+        // The device the load will open is known once the devices are listed: when that is the built-in
+        // synthesizer, it is made meanwhile, and the load's open only starts its sound. The listing waits
+        // for the servers that prepare() reaches, so it runs on a thread of its own, which the load waits
+        // for before it lists again.
+        MidiOutPort* port = services_.port;
+        preparing_ = std::async(std::launch::async,
+                                [port] { port->prepareToOpen(enumerateDevices(*port).defaultItem - 1); });
+    }
     drawBackgroundPictureAhead();
     auto* splash = new frmSplash([this] { load(); },
                                  [this] { return mainWindow_ && mainWindow_->state().MainWindowLoaded; },
@@ -39,17 +48,13 @@ void Startup::getReady() {
     // What needs no decision of the load is done while the splash waits for the load timer: taking the
     // window's background, building the (hidden) main window. None of it writes a file or sends a message.
     backgroundPicture();
-    if (mainWindow_) return;
-    // The device the load will open: when that is the built-in synthesizer, it is made meanwhile on a
-    // thread of its own, and the load's open only starts its sound.
-    if (services_.port != nullptr)
-        services_.port->prepareToOpen(enumerateDevices(*services_.port).defaultItem - 1);
-    buildMainWindow();
+    if (!mainWindow_) buildMainWindow();
 }
 
 void Startup::buildMainWindow() { mainWindow_ = std::make_unique<Form1>(services_); }
 
 void Startup::load() {
+    if (preparing_.valid()) preparing_.wait();
     if (!mainWindow_) buildMainWindow();
     if (!mainWindow_->Form_Initialize()) {
         // Another Keyvora runs: end silently, before any file is written.

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,7 @@ class Startup {
     Services services_;
     std::unique_ptr<Form1> mainWindow_;
     bool quitOnLastWindowClosed_ = true;
+    std::future<void> preparing_;  // lists the devices and prepares the one the load will open
 };
 
 /// The command line's options.
