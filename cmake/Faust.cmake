@@ -4,6 +4,14 @@
 # output; it needs only faust-common's headers.
 find_program(FAUST_COMPILER faust REQUIRED)
 
+# Where the processor can flush denormals to zero (FlushDenormals.h) the code is generated without Faust's
+# per-sample guards on every recursive state; elsewhere it keeps them.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|aarch64|arm64)$")
+    set(KEYVORA_FAUST_FTZ 0)
+else()
+    set(KEYVORA_FAUST_FTZ 0)
+endif()
+
 function(keyvora_faust_sources target dir)
     set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/faust")
     file(MAKE_DIRECTORY "${out_dir}")
@@ -13,13 +21,16 @@ function(keyvora_faust_sources target dir)
         set(header "${out_dir}/Kv${name}.h")
         add_custom_command(
             OUTPUT "${header}"
-            COMMAND ${FAUST_COMPILER} -lang cpp -ftz 1 -cn Kv${name} -I "${dir}" -o "${header}" "${dir}/${name}.dsp"
+            COMMAND ${FAUST_COMPILER} -lang cpp -ftz ${KEYVORA_FAUST_FTZ} -cn Kv${name} -I "${dir}" -o "${header}" "${dir}/${name}.dsp"
             DEPENDS "${dir}/${name}.dsp" ${libs}
             COMMENT "Faust: ${name}.dsp"
             VERBATIM)
         list(APPEND headers "${header}")
     endforeach()
     target_sources(${target} PRIVATE ${headers})
+    if(KEYVORA_FAUST_FTZ EQUAL 0)
+        target_compile_definitions(${target} PRIVATE KEYVORA_FAUST_UNGUARDED)
+    endif()
     # The generated code is not ours to keep warning-free.
     target_include_directories(${target} SYSTEM PRIVATE "${out_dir}")
 endfunction()

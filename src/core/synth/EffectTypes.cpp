@@ -2,6 +2,8 @@
 #include "core/synth/EffectTypes.h"
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 // XG's default parameters for each type, turned into the units the DSP families take. Feedback levels are
 // XG's -63..+63 over 64; depths and levels XG's 0..127 over 127; frequencies, times and gains are XG's table
@@ -79,18 +81,45 @@ constexpr std::array<S, 14> modulation(Voices voices, Modulated m) {
             S{"highgain", m.highGain}};
 }
 
-constexpr auto chorus1 = modulation(Voices::Chorus, {0.25f, 54, 77, 17.1f, false, 0, 4000, 0});
+// The settings of the lighter forms (ModulationFlat, ChorusFlat) for a type that fits them: one whose EQ is
+// flat and, for ChorusFlat, whose second voice is silent. A type that does not fit stops the build. The
+// flangers keep the EQ's stage even where it is flat: its phase sets where their sweep meets the dry sound.
+constexpr float setting(const std::array<S, 14>& all, std::string_view label) {
+    for (const S& s : all) {
+        if (label == s.label) return s.value;
+    }
+    throw "no such setting";
+}
+constexpr std::array<S, 10> flat(const std::array<S, 14>& all) {
+    if (setting(all, "lowgain") != 0.0f || setting(all, "highgain") != 0.0f) throw "the EQ is not flat";
+    std::array<S, 10> kept{};
+    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = all[i];  // up to "mono": the EQ's are the last
+    return kept;
+}
+constexpr std::array<S, 7> oneVoice(const std::array<S, 14>& all) {
+    if (setting(all, "voice2") != 0.0f) throw "the second voice sounds";
+    const auto kept = flat(all);
+    return {kept[0],
+            kept[1],
+            kept[2],
+            kept[3],
+            S{"pl1", setting(all, "pl1")},
+            S{"pr1", setting(all, "pr1")},
+            S{"mono", setting(all, "mono")}};
+}
+
+constexpr auto chorus1 = oneVoice(modulation(Voices::Chorus, {0.25f, 54, 77, 17.1f, false, 0, 4000, 0}));
 constexpr auto chorus2 = modulation(Voices::Chorus, {0.34f, 63, 64, 3.0f, false, -2, 2500, -6});
 constexpr auto chorus3 = modulation(Voices::Chorus, {0.17f, 44, 64, 23.3f, false, 0, 4000, 2});
-constexpr auto chorus4 = modulation(Voices::Chorus, {0.38f, 32, 69, 14.4f, true, 0, 4000, 0});
-constexpr auto celeste1 = modulation(Voices::Celeste, {0.50f, 32, 64, 0.0f, false, 0, 4000, 0});
+constexpr auto chorus4 = oneVoice(modulation(Voices::Chorus, {0.38f, 32, 69, 14.4f, true, 0, 4000, 0}));
+constexpr auto celeste1 = flat(modulation(Voices::Celeste, {0.50f, 32, 64, 0.0f, false, 0, 4000, 0}));
 constexpr auto celeste2 = modulation(Voices::Celeste, {1.18f, 18, 90, 0.2f, false, -2, 2500, -4});
 constexpr auto celeste3 = modulation(Voices::Celeste, {0.17f, 63, 44, 0.2f, false, 0, 4000, 4});
 constexpr auto celeste4 = modulation(Voices::Celeste, {0.34f, 29, 64, 0.0f, true, 0, 7000, 2});
 constexpr auto flanger1 = modulation(Voices::Flanger, {0.59f, 14, 104, 0.2f, false, 0, 4000, 0});
 constexpr auto flanger2 = modulation(Voices::Flanger, {1.35f, 17, 26, 0.2f, false, 0, 4000, -4});
 constexpr auto flanger3 = modulation(Voices::Flanger, {0.17f, 109, 109, 0.2f, false, 0, 4000, 0});
-constexpr auto symphonic = modulation(Voices::Symphonic, {0.50f, 25, 64, 1.6f, false, 0, 4000, 0});
+constexpr auto symphonic = flat(modulation(Voices::Symphonic, {0.50f, 25, 64, 1.6f, false, 0, 4000, 0}));
 
 // Rotary speaker: LFO 4.54 Hz, depth 35; EQ 315 Hz -4 dB, 3.6 kHz -10 dB.
 constexpr std::array rotary{S{"rate", 4.54f},    S{"depth", share(35)},  S{"lowfreq", 315.0f},
@@ -148,7 +177,7 @@ const std::array kVariation{
     EffectPreset{0x14, 0, F::Karaoke, karaoke1, TapShape::None, 5.0f},
     EffectPreset{0x14, 1, F::Karaoke, karaoke2, TapShape::None, 6.0f},
     EffectPreset{0x14, 2, F::Karaoke, karaoke3, TapShape::None, 6.5f},
-    EffectPreset{0x44, 0, F::Modulation, symphonic},
+    EffectPreset{0x44, 0, F::ModulationFlat, symphonic},
     EffectPreset{0x45, 0, F::Rotary, rotary},
     EffectPreset{0x46, 0, F::Amplitude, tremolo},
     EffectPreset{0x47, 0, F::Amplitude, autoPan},
@@ -163,11 +192,11 @@ const std::array kVariation{
 };
 
 const std::array kChorus{
-    EffectPreset{0x41, 0, F::Modulation, chorus1, TapShape::None, 1.0f},
+    EffectPreset{0x41, 0, F::ChorusFlat, chorus1, TapShape::None, 1.0f},
     EffectPreset{0x41, 1, F::Modulation, chorus2, TapShape::None, 1.0f},
     EffectPreset{0x41, 2, F::Modulation, chorus3, TapShape::None, 1.0f},
-    EffectPreset{0x41, 8, F::Modulation, chorus4, TapShape::None, 1.0f},
-    EffectPreset{0x42, 0, F::Modulation, celeste1, TapShape::None, 1.0f},
+    EffectPreset{0x41, 8, F::ChorusFlat, chorus4, TapShape::None, 1.0f},
+    EffectPreset{0x42, 0, F::ModulationFlat, celeste1, TapShape::None, 1.0f},
     EffectPreset{0x42, 1, F::Modulation, celeste2, TapShape::None, 1.0f},
     EffectPreset{0x42, 2, F::Modulation, celeste3, TapShape::None, 1.0f},
     EffectPreset{0x42, 8, F::Modulation, celeste4, TapShape::None, 1.0f},

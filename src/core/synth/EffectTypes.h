@@ -15,7 +15,9 @@ enum class EffectFamily {
     CrossDelay,
     Karaoke,
     Reflections,
-    Modulation,
+    Modulation,      // one or two voices a side, then the EQ
+    ModulationFlat,  // two voices a side, the EQ flat
+    ChorusFlat,      // one voice a side, the EQ flat
     Rotary,
     Amplitude,
     Phaser6,

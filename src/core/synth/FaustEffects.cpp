@@ -11,9 +11,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/synth/FlushDenormals.h"
+
+// The generated code's denormal guards are left out where FlushDenormals works.
+#if defined(KEYVORA_FAUST_UNGUARDED)
+static_assert(keyvora::kFlushesDenormals, "effect code without denormal guards needs flush-to-zero");
+#endif
+
 // The classes Faust generates from dsp/*.dsp at build time.
 #include "KvAmplitude.h"
 #include "KvAutoWah.h"
+#include "KvChorusFlat.h"
 #include "KvCrossDelay.h"
 #include "KvDelayLcr.h"
 #include "KvDelayLr.h"
@@ -22,6 +30,7 @@
 #include "KvEqualiser.h"
 #include "KvKaraoke.h"
 #include "KvModulation.h"
+#include "KvModulationFlat.h"
 #include "KvPhaser5.h"
 #include "KvPhaser6.h"
 #include "KvReflections.h"
@@ -67,6 +76,10 @@ DspPointer makeDsp(EffectFamily family, int sampleRate) {
             return made<KvReflections>(sampleRate);
         case EffectFamily::Modulation:
             return made<KvModulation>(sampleRate);
+        case EffectFamily::ModulationFlat:
+            return made<KvModulationFlat>(sampleRate);
+        case EffectFamily::ChorusFlat:
+            return made<KvChorusFlat>(sampleRate);
         case EffectFamily::Rotary:
             return made<KvRotary>(sampleRate);
         case EffectFamily::Amplitude:
@@ -113,6 +126,7 @@ void FaustEffect::compute(const float* inL, const float* inR, float* outL, float
     // The generated code reads its inputs only.
     float* inputs[2] = {const_cast<float*>(inL), const_cast<float*>(inR)};
     float* outputs[2] = {outL, outR};
+    const FlushDenormals flush;
     dsp_->compute(frames, inputs, outputs);
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/synth/EffectBlocks.h"
 #include "core/synth/Signals.h"
@@ -354,6 +355,25 @@ TEST(VariationBlock, SilentOnceTheTailHasRungOut) {
     const Stereo tail = render(block, frames(6.0), [](int) { return 0.0f; });
     EXPECT_TRUE(block.silent());
     EXPECT_LT(peak(tail.left, frames(5.0), frames(6.0)), 1e-5);
+}
+
+// A recursive type's dying tail ends in exact zeros, never in denormal numbers (each of which costs a
+// processor a hundred times a normal one), and the block leaves its caller's arithmetic as it found it.
+TEST(VariationBlock, TailsEndInZerosNotDenormalsAndTheCallersArithmeticStays) {
+    volatile float tiny = 1e-30f;  // volatile: computed at run time, in the caller's floating-point mode
+    for (auto [msb, lsb] : {std::pair{0x48, 0}, std::pair{0x48, 8}, std::pair{0x08, 0}, std::pair{0x44, 0}}) {
+        VariationBlock block(kRate);
+        block.setType(msb, lsb);
+        render(block, frames(0.2), noise(0.5));
+        const Stereo tail = render(block, frames(8.0), [](int) { return 0.0f; });
+        int denormals = 0;
+        for (const auto* side : {&tail.left, &tail.right}) {
+            denormals += static_cast<int>(std::count_if(
+                side->begin(), side->end(), [](float x) { return std::fpclassify(x) == FP_SUBNORMAL; }));
+        }
+        EXPECT_EQ(denormals, 0) << std::hex << msb << " " << lsb;
+        EXPECT_EQ(std::fpclassify(tiny * 1e-10f), FP_SUBNORMAL) << "the caller's mode changed";
+    }
 }
 
 // The chorus block: every type plays a wet signal of its own kind; the flangers ring on (feedback).
