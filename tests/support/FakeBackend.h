@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/midi/OutputBackend.h"
+#include "core/midi/PendingConnection.h"
 
 namespace keyvora::test {
 
@@ -30,6 +31,22 @@ class FakeBackend : public OutputBackend {
         calls.push_back("open " + std::to_string(index));
         if (index < 0 || index >= deviceCount()) return midierr::kBadDeviceId;
         if (openFailure != midierr::kOk) return openFailure;
+        if (beingMade) {
+            // Still being made: the device is ready once `made` is set, or when settle() waits for it.
+            connection = std::make_unique<PendingConnection>(
+                [this] { return made; },
+                [this, index] {
+                    calls.push_back("made " + std::to_string(index));
+                    PendingConnection::Opened opened;
+                    opened.result = madeFailure;
+                    opened.detail = madeFailureDetail;
+                    if (madeFailure == midierr::kOk)
+                        opened.connection = std::make_unique<Connection>(*this, index);
+                    return opened;
+                });
+            ++opened;
+            return midierr::kOk;
+        }
         connection = std::make_unique<Connection>(*this, index);
         ++opened;
         return midierr::kOk;
@@ -38,6 +55,10 @@ class FakeBackend : public OutputBackend {
 
     MidiResult openFailure = midierr::kOk;  ///< what open returns instead of opening
     std::string openFailureDetail;
+    bool beingMade = false;                 ///< open returns while the device is still being made ...
+    bool made = false;                      ///< ... until this is set (or settle() waits for it) ...
+    MidiResult madeFailure = midierr::kOk;  ///< ... and then ends with this
+    std::string madeFailureDetail;
     MidiResult sendFailure = midierr::kOk;  ///< what every send returns instead of sending
     bool viaJack = false;                   ///< the devices go with their JACK server (FakeServer)
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;

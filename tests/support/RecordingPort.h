@@ -78,6 +78,7 @@ class RecordingPort : public MidiOutPort {
     MidiResult unprepareHeader(DeviceHandle handle, MidiHeader& header) override;
     std::string errorText(MidiResult result) override;
     bool lost(DeviceHandle handle) override { return port_.lost(handle); }
+    MidiResult settle(DeviceHandle handle) override { return port_.settle(handle); }
     void setLossListener(std::function<void()> listener) override {
         port_.setLossListener(std::move(listener));
     }

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <chrono>
+#include <future>
 #include <utility>
 
 namespace keyvora {
@@ -124,20 +126,41 @@ PluginSynthOut::~PluginSynthOut() {
 
 std::string PluginSynthOut::productName(int index) { return index == 0 ? "MIDI Mapper" : std::string(); }
 
-std::shared_ptr<PluginSynthOut::Made> PluginSynthOut::make(std::string& error) const {
+PluginSynthOut::Prepared PluginSynthOut::make(const std::shared_ptr<SynthPluginLoader>& loader,
+                                              const SynthOut::Options& options,
+                                              const SynthOut::JackLink& jack) {
+    Prepared prepared;
     auto made = std::make_shared<Made>();
-    made->plugin = loader_->load(error);
-    if (made->plugin == nullptr) return nullptr;
-    made->synth = made->plugin->api().makeOutput(options_, jack_);
-    return made;
+    made->plugin = loader->load(prepared.error);
+    if (made->plugin == nullptr) return prepared;
+    made->synth = made->plugin->api().makeOutput(options, jack);
+    prepared.made = std::move(made);
+    return prepared;
+}
+
+PendingConnection::Opened PluginSynthOut::openMade(Prepared prepared) {
+    PendingConnection::Opened opened;
+    if (prepared.made == nullptr) {
+        opened.result = midierr::kSynthFailed;
+        opened.detail = std::move(prepared.error);
+        return opened;
+    }
+    std::unique_ptr<OutputConnection> connection;
+    opened.result = prepared.made->synth->open(0, connection);
+    if (opened.result != midierr::kOk) {
+        opened.detail = prepared.made->synth->failureDetail();
+        return opened;
+    }
+    opened.connection = std::make_unique<PluginConnection>(std::move(prepared.made), std::move(connection));
+    return opened;
 }
 
 void PluginSynthOut::prepareToOpen(int index) {
     if (index != 0 || preparing_.valid() || open_.lock() != nullptr) return;
-    preparing_ = std::async(std::launch::async, [this] {
-        std::shared_ptr<Made> made = make(preparingError_);
-        if (made != nullptr) made->synth->prepareToOpen(0);
-        return made;
+    preparing_ = std::async(std::launch::async, [loader = loader_, options = options_, jack = jack_] {
+        Prepared prepared = make(loader, options, jack);
+        if (prepared.made != nullptr) prepared.made->synth->prepareToOpen(0);
+        return prepared;
     });
 }
 
@@ -145,25 +168,26 @@ MidiResult PluginSynthOut::open(int index, std::unique_ptr<OutputConnection>& co
     failureDetail_.clear();
     if (index != 0) return midierr::kBadDeviceId;
     if (open_.lock() != nullptr) return midierr::kAllocated;
-    std::shared_ptr<Made> made;
-    std::string error;
-    if (preparing_.valid()) {
-        made = preparing_.get();
-        error = std::exchange(preparingError_, std::string());
+    if (preparing_.valid() && preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        // Still in the making (the start-up's preparation): the open returns at once, so that the start-up
+        // goes on meanwhile; the connection keeps what it is sent and opens the synthesizer once it is made.
+        auto preparing = std::make_shared<std::future<Prepared>>(std::move(preparing_));
+        auto lifetime = std::make_shared<char>();
+        connection = std::make_unique<PendingConnection>(
+            [preparing] { return preparing->wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            [preparing] { return openMade(preparing->get()); }, lifetime);
+        open_ = lifetime;
+        return midierr::kOk;
     }
-    if (made == nullptr) made = make(error);
-    if (made == nullptr) {
-        failureDetail_ = error;
-        return midierr::kSynthFailed;
+    Prepared prepared = preparing_.valid() ? preparing_.get() : make(loader_, options_, jack_);
+    const std::weak_ptr<Made> made = prepared.made;
+    PendingConnection::Opened opened = openMade(std::move(prepared));
+    if (opened.result != midierr::kOk) {
+        failureDetail_ = std::move(opened.detail);
+        return opened.result;
     }
-    std::unique_ptr<OutputConnection> opened;
-    const MidiResult result = made->synth->open(0, opened);
-    if (result != midierr::kOk) {
-        failureDetail_ = made->synth->failureDetail();
-        return result;
-    }
-    open_ = made;
-    connection = std::make_unique<PluginConnection>(std::move(made), std::move(opened));
+    connection = std::move(opened.connection);
+    open_ = made.lock();  // held by the connection
     return midierr::kOk;
 }
 

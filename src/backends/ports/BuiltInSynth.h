@@ -14,6 +14,7 @@
 #include "backends/synth/SynthPlugin.h"
 #include "core/export/AudioRenderer.h"
 #include "core/midi/OutputBackend.h"
+#include "core/midi/PendingConnection.h"
 
 class QLibrary;
 
@@ -72,15 +73,22 @@ class PluginSynthOut : public OutputBackend {
 
   private:
     struct Made;
-    /// Loads the library and makes the synthesizer; null with the reason in `error`.
-    std::shared_ptr<Made> make(std::string& error) const;
+    /// What a preparation ends with: the library and the synthesizer made by it, or why not.
+    struct Prepared {
+        std::shared_ptr<Made> made;
+        std::string error;
+    };
+    /// Loads the library and makes the synthesizer (any thread).
+    static Prepared make(const std::shared_ptr<SynthPluginLoader>& loader, const SynthOut::Options& options,
+                         const SynthOut::JackLink& jack);
+    /// Opens what a preparation made: starts its sound (on the thread that uses the connection).
+    static PendingConnection::Opened openMade(Prepared prepared);
 
     std::shared_ptr<SynthPluginLoader> loader_;
     SynthOut::Options options_;
     SynthOut::JackLink jack_;
-    std::weak_ptr<Made> open_;                      // the synthesizer while it is open
-    std::future<std::shared_ptr<Made>> preparing_;  // prepareToOpen's thread
-    std::string preparingError_;                    // written by that thread, read after it ends
+    std::weak_ptr<void> open_;         // alive while a connection is open (or opening)
+    std::future<Prepared> preparing_;  // prepareToOpen's thread
     std::string failureDetail_;
 };
 

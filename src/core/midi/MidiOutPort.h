@@ -92,9 +92,13 @@ class MidiOutPort {
     /// OutputBackend::prepare).
     virtual void prepare() {}
     /// The device the program is about to open (start-up opens its preferred one): a backend that takes
-    /// long to open makes it ready on a thread of its own, which the open waits for (see
+    /// long to open makes it ready on a thread of its own, and the open may return before it is (see
     /// OutputBackend::prepareToOpen).
     virtual void prepareToOpen(int /*deviceId*/) {}
+    /// Waits until the device open on handle is ready, and tells how its open ended: the messages sent
+    /// meanwhile have reached it in order. A failed open closes the handle; errorText() then has its
+    /// words.
+    virtual MidiResult settle(DeviceHandle /*handle*/) { return midierr::kOk; }
 
     /// True when the device open on handle has gone away underneath (its JACK server stopped): it takes
     /// no more messages; closing it is still right.

@@ -24,6 +24,10 @@ class OutputConnection {
     virtual std::string failureDetail() const { return {}; }
     /// True when the device is reached through a JACK server, and goes with it.
     virtual bool usesJack() const { return false; }
+    /// Waits until the device is ready and tells how its open ended: an open that returned while its
+    /// device was still being made (see OutputBackend::prepareToOpen) ends here; on a failure,
+    /// failureDetail() has its words. A connection opened whole is ready at once.
+    virtual MidiResult settle() { return midierr::kOk; }
 };
 
 /// A family of output devices (the system's MIDI ports, the built-in synthesizer).
@@ -35,8 +39,9 @@ class OutputBackend {
     /// its start-up begins. Listing works without it.
     virtual void prepare() {}
     /// Device index of the latest listing is about to be opened: what its open would take long for is
-    /// done now, possibly on a thread of its own that open() waits for. Only open() may follow it on
-    /// another thread.
+    /// done now, possibly on a thread of its own. An open() while that thread still works may return
+    /// before the device is ready: its connection keeps what it is sent, in order, until then, and its
+    /// settle() waits for it. Only open() may follow it on another thread.
     virtual void prepareToOpen(int /*index*/) {}
     /// Gives back what prepare() made ahead for an open that went elsewhere (the program's device is
     /// open): a JACK client made ahead runs with every cycle of its server, so it stays only while it may

@@ -145,6 +145,17 @@ MidiResult SystemMidiOut::close(DeviceHandle handle) {
     return midierr::kOk;
 }
 
+MidiResult SystemMidiOut::settle(DeviceHandle handle) {
+    Session* session = find(handle);
+    if (session == nullptr) return finish(midierr::kInvalidHandle);
+    if (!session->connection) return midierr::kOk;  // lost with its server: closing it is still right
+    const MidiResult result = session->connection->settle();
+    if (result == midierr::kOk) return result;
+    std::string detail = session->connection->failureDetail();
+    sessions_.erase(handle);
+    return finish(result, std::move(detail));
+}
+
 MidiResult SystemMidiOut::shortMessage(DeviceHandle handle, std::uint32_t packed) {
     Session* session = find(handle);
     if (session == nullptr) return finish(midierr::kInvalidHandle);

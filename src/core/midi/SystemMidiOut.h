@@ -42,6 +42,7 @@ class SystemMidiOut : public MidiOutPort {
     std::string productName(int deviceId) override;
     MidiResult open(DeviceHandle& handle, int deviceId) override;
     MidiResult close(DeviceHandle handle) override;
+    MidiResult settle(DeviceHandle handle) override;
     MidiResult shortMessage(DeviceHandle handle, std::uint32_t packed) override;
     MidiResult reset(DeviceHandle handle) override;
     MidiResult prepareHeader(DeviceHandle handle, MidiHeader& header) override;

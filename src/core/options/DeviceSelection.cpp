@@ -41,6 +41,10 @@ void DeviceSelection::Device_Click(int index) {
         return;
     }
     window_.runResetOptions();
+    // At start-up the built-in synthesizer may still be in the making when it opens: the reset has gone
+    // to it in order meanwhile, and how its open ended is known here.
+    state_.LastResult = midi_.port().settle(state_.MidiOutHandle);
+    if (state_.LastResult != midierr::kOk) midi_.ShowMidiError("opening MIDI device", state_.LastResult);
 }
 
 void DeviceSelection::deviceLost() { window_.checkDevice(state_.CurrentDeviceId + 1, false); }

@@ -55,6 +55,20 @@ std::shared_ptr<SynthPluginLoader> builtLoader() {
         std::vector<std::string>{"/nonexistent", KEYVORA_TEST_PLUGIN_DIR});
 }
 
+/// Opens as the program's start-up does: the open may return while the preparation still runs, and then
+/// the connection's settle() tells how the open ended.
+MidiResult openAndSettle(PluginSynthOut& synth, std::unique_ptr<OutputConnection>& connection,
+                         std::string& detail) {
+    MidiResult result = synth.open(0, connection);
+    detail = synth.failureDetail();
+    if (result == midierr::kOk) {
+        result = connection->settle();
+        detail = connection->failureDetail();
+        if (result != midierr::kOk) connection.reset();
+    }
+    return result;
+}
+
 TEST(BuiltInSynthTest, ListingMapsNothingAndClosingUnmapsEverythingOpeningMapped) {
     ASSERT_EQ(mappedSynthLibraries(), std::vector<std::string>{}) << "the test program links the synthesizer";
     auto loader = builtLoader();
@@ -87,17 +101,32 @@ TEST(BuiltInSynthTest, PreparedAheadTheOpenReportsWhatThePreparationMet) {
     PluginSynthOut synth(builtLoader(), noSoundFont, {});
     synth.prepareToOpen(0);
     std::unique_ptr<OutputConnection> connection;
-    EXPECT_EQ(synth.open(0, connection), midierr::kNoSoundFont);
-    EXPECT_EQ(synth.failureDetail(),
-              "no .sf2 file in " + noSoundFont.soundFontFolder + " and no /nonexistent.sf2");
+    std::string detail;
+    EXPECT_EQ(openAndSettle(synth, connection, detail), midierr::kNoSoundFont);
+    EXPECT_EQ(detail, "no .sf2 file in " + noSoundFont.soundFontFolder + " and no /nonexistent.sf2");
     EXPECT_EQ(connection, nullptr);
     EXPECT_EQ(mappedSynthLibraries(), std::vector<std::string>{});
 
-    PluginSynthOut ready(builtLoader(), offline(), {});
+    auto loader = builtLoader();
+    PluginSynthOut ready(loader, offline(), {});
     ready.prepareToOpen(0);
     ASSERT_EQ(ready.open(0, connection), midierr::kOk) << ready.failureDetail();
     const std::array<std::uint8_t, 3> noteOn{0x90, 60, 127};
     EXPECT_EQ(connection->send(noteOn.data(), noteOn.size()), midierr::kOk);
+    std::unique_ptr<OutputConnection> second;
+    EXPECT_EQ(ready.open(0, second), midierr::kAllocated) << "open, even while still in the making";
+    EXPECT_EQ(connection->settle(), midierr::kOk) << connection->failureDetail();
+    EXPECT_EQ(mappedSynthLibraries(), allSynthLibraries());
+    connection.reset();
+    EXPECT_FALSE(loader->loaded());
+    EXPECT_EQ(mappedSynthLibraries(), std::vector<std::string>{});
+
+    // Closed before it was made: the preparation ends, and nothing of it stays.
+    ready.prepareToOpen(0);
+    ASSERT_EQ(ready.open(0, connection), midierr::kOk) << ready.failureDetail();
+    connection.reset();
+    EXPECT_FALSE(loader->loaded());
+    EXPECT_EQ(mappedSynthLibraries(), std::vector<std::string>{});
 }
 
 TEST(BuiltInSynthTest, WithoutItsLibraryTheSynthesizerAndTheExportSayWhy) {
@@ -106,8 +135,9 @@ TEST(BuiltInSynthTest, WithoutItsLibraryTheSynthesizerAndTheExportSayWhy) {
     PluginSynthOut synth(loader, offline(), {});
     synth.prepareToOpen(0);
     std::unique_ptr<OutputConnection> connection;
-    EXPECT_EQ(synth.open(0, connection), midierr::kSynthFailed);
-    EXPECT_EQ(synth.failureDetail(), "keyvora-synth.so is in none of " + empty.path().toStdString());
+    std::string detail;
+    EXPECT_EQ(openAndSettle(synth, connection, detail), midierr::kSynthFailed);
+    EXPECT_EQ(detail, "keyvora-synth.so is in none of " + empty.path().toStdString());
 
     PluginAudioRenderer renderer(loader, offline());
     std::string reason;

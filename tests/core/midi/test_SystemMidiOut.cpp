@@ -64,6 +64,69 @@ TEST_F(SystemMidiOutTest, OpenGivesEachDeviceItsOwnNonZeroHandleAndRoutesToIt) {
     EXPECT_EQ(devices->sent[0], (std::pair<int, Bytes>{1, {0xB0, 7, 100}}));
 }
 
+// An open that returns while its device is still being made: the messages wait and reach the device in
+// order, first thing once it is ready (at the send that finds it so, or at settle).
+TEST_F(SystemMidiOutTest, MessagesSentWhileTheDeviceIsMadeReachItInOrderOnceItIsReady) {
+    mapper->beingMade = true;
+    DeviceHandle handle = 0;
+    ASSERT_EQ(port->open(handle, kMidiMapper), midierr::kOk);
+    EXPECT_EQ(port->shortMessage(handle, packShortMessage(0xB0, 7, 90)), midierr::kOk);
+    const std::vector<std::uint8_t> systemOn{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+    MidiHeader header{systemOn.data(), static_cast<std::uint32_t>(systemOn.size()),
+                      static_cast<std::uint32_t>(systemOn.size())};
+    ASSERT_EQ(port->prepareHeader(handle, header), midierr::kOk);
+    EXPECT_EQ(port->longMessage(handle, header), midierr::kOk);
+    EXPECT_TRUE(mapper->sent.empty()) << "nothing reaches a device before it is made";
+
+    mapper->made = true;
+    EXPECT_EQ(port->shortMessage(handle, packShortMessage(0x90, 60, 100)), midierr::kOk);
+    using Bytes = std::vector<std::uint8_t>;
+    const std::vector<std::pair<int, Bytes>> inOrder = {
+        {0, Bytes{0xB0, 7, 90}}, {0, systemOn}, {0, Bytes{0x90, 60, 100}}};
+    EXPECT_EQ(mapper->sent, inOrder);
+    EXPECT_EQ(port->settle(handle), midierr::kOk);
+    EXPECT_EQ(mapper->calls, (std::vector<std::string>{"open 0", "made 0"}));
+
+    // A reset still releases the note that went out late.
+    mapper->sent.clear();
+    EXPECT_EQ(port->reset(handle), midierr::kOk);
+    ASSERT_FALSE(mapper->sent.empty());
+    EXPECT_EQ(mapper->sent.front().second, (Bytes{0x80, 60, 0}));
+
+    // settle() waits when the device is not ready yet.
+    DeviceHandle other = 0;
+    ASSERT_EQ(port->close(handle), midierr::kOk);
+    mapper->made = false;
+    mapper->sent.clear();
+    ASSERT_EQ(port->open(other, kMidiMapper), midierr::kOk);
+    EXPECT_EQ(port->shortMessage(other, packShortMessage(0xC0, 5, 0)), midierr::kOk);
+    EXPECT_TRUE(mapper->sent.empty());
+    EXPECT_EQ(port->settle(other), midierr::kOk);
+    EXPECT_EQ(mapper->sent, (std::vector<std::pair<int, Bytes>>{{0, Bytes{0xC0, 5}}}));
+}
+
+TEST_F(SystemMidiOutTest, AnOpenThatFailsOnceTheDeviceIsMadeIsReportedBySettleAndClosesTheHandle) {
+    mapper->beingMade = true;
+    mapper->madeFailure = midierr::kNoSoundFont;
+    mapper->madeFailureDetail = "no .sf2 file in /nowhere";
+    DeviceHandle handle = 0;
+    ASSERT_EQ(port->open(handle, kMidiMapper), midierr::kOk);
+    mapper->made = true;
+    // Sends after the failure are dropped quietly: settle reports it, once.
+    EXPECT_EQ(port->shortMessage(handle, packShortMessage(0x90, 60, 100)), midierr::kOk);
+    EXPECT_EQ(port->settle(handle), midierr::kNoSoundFont);
+    EXPECT_EQ(port->errorText(midierr::kNoSoundFont),
+              describeMidiResult(midierr::kNoSoundFont) + " (no .sf2 file in /nowhere)");
+    EXPECT_TRUE(mapper->sent.empty());
+    // A failed open leaves nothing open.
+    EXPECT_EQ(port->shortMessage(handle, packShortMessage(0x90, 60, 100)), midierr::kInvalidHandle);
+    EXPECT_EQ(port->close(handle), midierr::kInvalidHandle);
+    // The device opens afresh.
+    mapper->madeFailure = midierr::kOk;
+    ASSERT_EQ(port->open(handle, kMidiMapper), midierr::kOk);
+    EXPECT_EQ(port->settle(handle), midierr::kOk);
+}
+
 TEST_F(SystemMidiOutTest, FailedOpenLeavesTheHandleAsItWasAndExplainsItself) {
     DeviceHandle handle = 0x4711;
     mapper->openFailure = midierr::kNoSoundFont;

@@ -63,7 +63,10 @@ class DeviceClickTest : public ::testing::Test, DeviceMenuWindow {
           selection(state, midi, *this) {}
 
     void checkDevice(int item, bool on) override { checked[item] = on; }
-    void runResetOptions() override { ++resets; }
+    void runResetOptions() override {
+        ++resets;
+        if (resetSends) midi.SendControlChange(121, 0, 0);
+    }
     void StopAllNotes() override {}
 
     test::RecordingPort port;
@@ -71,6 +74,7 @@ class DeviceClickTest : public ::testing::Test, DeviceMenuWindow {
     std::vector<std::string> boxes;
     std::map<int, bool> checked;
     int resets = 0;
+    bool resetSends = false;  // the reset sends a message (Reset All Controllers on channel 1)
     modAPIMidi midi;
     DeviceSelection selection;
 };
@@ -101,6 +105,30 @@ TEST_F(DeviceClickTest, FailedOpenShowsOneBoxChecksTheNewItemAndSkipsTheReset) {
     EXPECT_EQ(resets, 1);
     EXPECT_TRUE(port.sentMessages().empty());
     EXPECT_EQ(port.count(Call::Close), 1);
+}
+
+// At start-up "MIDI Mapper" may open while the built-in synthesizer is still being made: the reset goes
+// to it meanwhile, and a failure to make it is shown once, after the reset, as a failed open is.
+TEST_F(DeviceClickTest, AMapperStillBeingMadeGetsTheResetAndItsFailureShowsOneBox) {
+    resetSends = true;
+    port.mapperBackend().beingMade = true;
+    selection.Device_Click(0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(state.LastResult, midierr::kOk);
+    EXPECT_EQ(port.mapperBackend().sent,
+              (std::vector<std::pair<int, std::vector<std::uint8_t>>>{{0, {0xB0, 121, 0}}}));
+
+    port.mapperBackend().madeFailure = midierr::kNoSoundFont;
+    port.mapperBackend().madeFailureDetail = "no .sf2 file in /nowhere";
+    port.mapperBackend().sent.clear();
+    selection.Device_Click(0);
+    EXPECT_TRUE(checked[0]);
+    EXPECT_EQ(state.LastResult, midierr::kNoSoundFont);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error in opening MIDI device\r\n" + describeMidiResult(midierr::kNoSoundFont) +
+                            " (no .sf2 file in /nowhere)");
+    EXPECT_EQ(resets, 2);
+    EXPECT_TRUE(port.mapperBackend().sent.empty());
 }
 
 TEST_F(DeviceClickTest, ChoosingTheOpenDeviceAgainClosesReopensAndResets) {
