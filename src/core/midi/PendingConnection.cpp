@@ -7,14 +7,7 @@ namespace keyvora {
 
 PendingConnection::PendingConnection(std::function<bool()> ready, std::function<Opened()> finish,
                                      std::shared_ptr<void> lifetime)
-    : ready_(std::move(ready)), finish_(std::move(finish)), lifetime_(std::move(lifetime)) {}
-
-PendingConnection::~PendingConnection() {
-    // The device's connection goes before what `finish` holds (the thread making it, its library).
-    connection_.reset();
-    finish_ = nullptr;
-    ready_ = nullptr;
-}
+    : lifetime_(std::move(lifetime)), ready_(std::move(ready)), finish_(std::move(finish)) {}
 
 void PendingConnection::finishOpen() {
     finished_ = true;

@@ -27,7 +27,6 @@ class PendingConnection : public OutputConnection {
     /// and opens it, on the thread that uses the connection. `lifetime` lives as long as this connection.
     PendingConnection(std::function<bool()> ready, std::function<Opened()> finish,
                       std::shared_ptr<void> lifetime = {});
-    ~PendingConnection() override;
 
     /// Before the device is ready the message waits (the device gets it first thing once it is); after a
     /// failed open it is dropped, since settle() reports that failure once for all.
@@ -39,6 +38,9 @@ class PendingConnection : public OutputConnection {
   private:
     void finishOpen();
 
+    std::shared_ptr<void> lifetime_;  // declared first: the last to go
+    // What `finish` holds (the thread making the device, its library) outlives the device's connection,
+    // which is declared after it and so goes first.
     std::function<bool()> ready_;
     std::function<Opened()> finish_;
     bool finished_ = false;
@@ -46,7 +48,6 @@ class PendingConnection : public OutputConnection {
     std::string detail_;
     std::unique_ptr<OutputConnection> connection_;
     std::vector<std::vector<std::uint8_t>> waiting_;
-    std::shared_ptr<void> lifetime_;  // last to go
 };
 
 }  // namespace keyvora
