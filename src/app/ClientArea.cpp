@@ -2,20 +2,13 @@
 #include "app/ClientArea.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include "ui/look/Pictures.h"
 
 namespace keyvora {
-
-namespace {
-// Black, then the picture unscaled from the widget's own top-left corner.
-void paintBackground(QPainter& painter, const QRect& area) {
-    painter.fillRect(area, Qt::black);
-    painter.drawPixmap(QPoint(0, 0), backgroundPicture());
-}
-}  // namespace
 
 ClientArea::ClientArea(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
@@ -24,9 +17,10 @@ void ClientArea::setFrames(std::vector<Frame> frames) {
     update();
 }
 
-void ClientArea::paintEvent(QPaintEvent*) {
+void ClientArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    paintBackground(painter, rect());
+    // The picture unscaled from the widget's own top-left corner, black beyond it.
+    paintBackground(painter, event->rect());
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Frame& frame : frames_) {
         QColor fill = frame.colour;
@@ -43,9 +37,9 @@ CoverPanel::CoverPanel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoMousePropagation);
 }
 
-void CoverPanel::paintEvent(QPaintEvent*) {
+void CoverPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    paintBackground(painter, rect());
+    paintBackground(painter, event->rect());
 }
 
 void CoverPanel::mousePressEvent(QMouseEvent* event) { event->accept(); }

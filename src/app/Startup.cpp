@@ -12,7 +12,6 @@
 #include "core/midi/MidiOutPort.h"
 #include "core/options/DeviceSelection.h"
 #include "core/system/Licence.h"
-#include "ui/look/Pictures.h"
 
 namespace keyvora {
 
@@ -25,8 +24,7 @@ void Startup::start() {
     // only window: closing a message box of the load would otherwise end the program.
     quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    // Reaching the MIDI servers for the device listing and drawing the window's background run beside
-    // the splash.
+    // Reaching the MIDI servers for the device listing runs beside the splash.
     if (services_.port != nullptr) {
         services_.port->prepare();
         // The device the load will open is known once the devices are listed: when that is the built-in
@@ -37,7 +35,6 @@ void Startup::start() {
         preparing_ = std::async(std::launch::async,
                                 [port] { port->prepareToOpen(enumerateDevices(*port).defaultItem - 1); });
     }
-    drawBackgroundPictureAhead();
     auto* splash = new frmSplash([this] { load(); },
                                  [this] { return mainWindow_ && mainWindow_->state().MainWindowLoaded; },
                                  [this] { handOver(); }, [this] { getReady(); });
@@ -45,9 +42,8 @@ void Startup::start() {
 }
 
 void Startup::getReady() {
-    // What needs no decision of the load is done while the splash waits for the load timer: taking the
-    // window's background, building the (hidden) main window. None of it writes a file or sends a message.
-    backgroundPicture();
+    // What needs no decision of the load is done while the splash waits for the load timer: building the
+    // (hidden) main window. It writes no file and sends no message.
     if (!mainWindow_) buildMainWindow();
 }
 

@@ -12,6 +12,7 @@
 #include "core/system/SingleInstance.h"
 #include "core/voices/modResFile.h"
 #include "ui/look/Pictures.h"
+#include "ui/look/Theme.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(keyvora::kAppTitle);
     // Lets the desktop match the windows with Keyvora's menu entry and icon.
     QApplication::setDesktopFileName(KEYVORA_APP_ID);
+    QApplication::setStyle(keyvora::createAppStyle());
     QApplication::setWindowIcon(keyvora::appIcon());
 
     QApplication::setApplicationVersion(

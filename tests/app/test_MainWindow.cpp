@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -158,7 +159,6 @@ TEST_F(MainWindowLayoutTest, TheWindowHasItsTitleIconPointerAndNoMaximizeButton)
     auto* image = control<QLabel>("Image1");
     EXPECT_EQ(image->geometry(), twipsRect(480, 0, 480, 480));
     EXPECT_EQ(image->pixmap().size(), QSize(32, 32));
-    EXPECT_EQ(backgroundPicture().size(), QSize(1000, 565));
 }
 
 TEST_F(MainWindowLayoutTest, SlidersHaveTheirRangesStartValuesAndCaptions) {
@@ -393,10 +393,10 @@ TEST_F(MainWindowLayoutTest, CoverPanelsShowTheBackgroundFromTheirOwnCorner) {
     for (int i : {1, 2, 3, 4}) {  // panel 0 holds cmdSwitchMode
         CoverPanel* panel = form->picHider(i);
         const QImage shown = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage expected = backgroundPicture()
-                                    .copy(QRect(QPoint(0, 0), panel->size()))
-                                    .toImage()
-                                    .convertToFormat(QImage::Format_RGB32);
+        QImage expected(panel->size(), QImage::Format_RGB32);
+        QPainter painter(&expected);
+        paintBackground(painter, expected.rect());
+        painter.end();
         EXPECT_EQ(shown, expected) << "panel " << i;
     }
 }

@@ -1,14 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/look/Pictures.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QIconEngine>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <future>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "ui/look/IconPainting.h"
 
@@ -44,85 +54,228 @@ QPixmap splashPicture(QSize size) {
 
 namespace {
 
-/// The main window's background. Painting on an image needs no window system, so any thread may draw it.
-QImage drawBackground() {
-    constexpr int kWidth = 1000;
-    constexpr int kHeight = 565;
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+constexpr int kWidth = kBackgroundSize.width();
+constexpr int kHeight = kBackgroundSize.height();
 
-    // A deep night-blue panel, darkest at the foot where the keys stand.
-    QLinearGradient panel(0, 0, 0, kHeight);
-    panel.setColorAt(0, QColor(26, 30, 46));
-    panel.setColorAt(0.55, QColor(15, 17, 27));
-    panel.setColorAt(1, QColor(6, 7, 11));
-    p.fillRect(image.rect(), panel);
+struct Rgb {
+    float r, g, b;
+};
 
-    // Brushed-metal grain: faint rows every other pixel, filled whole (no smoothing to compute: the
-    // picture is drawn while the window first shows).
-    for (int y = 0; y < kHeight; y += 2) {
-        p.fillRect(QRect(0, y, kWidth, 1), QColor(255, 255, 255, (y / 2) % 3 == 0 ? 6 : 3));
-    }
-
-    // A warm glow behind the keyboard and a cool one in the upper corner.
-    QRadialGradient warm(kWidth * 0.5, kHeight * 1.05, kWidth * 0.6);
-    warm.setColorAt(0, QColor(255, 140, 30, 60));
-    warm.setColorAt(1, QColor(255, 140, 30, 0));
-    p.fillRect(image.rect(), warm);
-    QRadialGradient cool(kWidth * 0.9, 0, kWidth * 0.45);
-    cool.setColorAt(0, QColor(80, 140, 255, 34));
-    cool.setColorAt(1, QColor(80, 140, 255, 0));
-    p.fillRect(image.rect(), cool);
-
-    // Slow sound waves drawn across the panel in thin light.
-    for (int wave = 0; wave < 3; ++wave) {
-        QPainterPath path;
-        const qreal base = kHeight * (0.62 + 0.05 * wave);
-        const qreal amplitude = 14.0 - 3.0 * wave;
-        path.moveTo(0, base);
-        for (int x = 0; x <= kWidth; x += 4) {
-            path.lineTo(x, base + amplitude * std::sin(x / (70.0 + 15.0 * wave) + wave * 1.3));
-        }
-        p.setPen(QPen(QColor(255, 170, 80, 26 - 6 * wave), 1.2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-    }
-
-    // A thin amber rule along the top edge.
-    QLinearGradient rule(0, 0, kWidth, 0);
-    rule.setColorAt(0, QColor(255, 150, 40, 0));
-    rule.setColorAt(0.5, QColor(255, 150, 40, 150));
-    rule.setColorAt(1, QColor(255, 150, 40, 0));
-    p.fillRect(QRect(0, 0, kWidth, 1), rule);
-    return image;
+/// colour laid over under at the given opacity, as a painter's source-over does.
+constexpr Rgb over(Rgb under, Rgb colour, float alpha) {
+    return {under.r + (colour.r - under.r) * alpha, under.g + (colour.g - under.g) * alpha,
+            under.b + (colour.b - under.b) * alpha};
 }
 
-/// The background drawn on a thread of its own, once drawBackgroundPictureAhead() has started it.
-std::shared_future<QImage>& backgroundAhead() {
-    static std::shared_future<QImage> drawing;
-    return drawing;
+/// What every pixel of a row shares: a deep night-blue panel, darkest at the foot where the keys stand,
+/// and a brushed-metal grain of faint light rows every other pixel.
+const std::array<Rgb, kHeight>& rowColours() {
+    static const std::array<Rgb, kHeight> rows = [] {
+        constexpr Rgb top{26, 30, 46};
+        constexpr Rgb middle{15, 17, 27};
+        constexpr Rgb foot{6, 7, 11};
+        constexpr float kMiddleAt = 0.55f;
+        std::array<Rgb, kHeight> colours{};
+        for (int y = 0; y < kHeight; ++y) {
+            const float t = (static_cast<float>(y) + 0.5f) / kHeight;
+            Rgb colour = t < kMiddleAt ? over(top, middle, t / kMiddleAt)
+                                       : over(middle, foot, (t - kMiddleAt) / (1 - kMiddleAt));
+            if (y % 2 == 0) colour = over(colour, {255, 255, 255}, ((y / 2) % 3 == 0 ? 6.0f : 3.0f) / 255);
+            colours[static_cast<std::size_t>(y)] = colour;
+        }
+        return colours;
+    }();
+    return rows;
+}
+
+/// A round glow: its colour at opacity `strength` in the centre, fading evenly to nothing at `radius`.
+struct Glow {
+    float x, y, radius, strength;
+    Rgb colour;
+};
+// A warm glow behind the keyboard and a cool one in the upper corner.
+constexpr Glow kWarm{kWidth * 0.5f, kHeight * 1.05f, kWidth * 0.6f, 60.0f / 255, {255, 140, 30}};
+constexpr Glow kCool{kWidth * 0.9f, 0, kWidth * 0.45f, 34.0f / 255, {80, 140, 255}};
+// A thin amber rule along the top edge, brightest in the middle.
+constexpr Rgb kRule{255, 150, 40};
+constexpr float kRuleStrength = 150.0f / 255;
+
+/// Slow sound waves drawn across the panel in thin light, all three in one colour: how strongly they cover
+/// each pixel of the rows they may touch, drawn once.
+constexpr Rgb kWaveColour{255, 170, 80};
+constexpr int kWavesTop = 335;
+constexpr int kWavesRows = 84;
+
+const std::vector<std::uint8_t>& waveCover() {
+    static const std::vector<std::uint8_t> cover = [] {
+        QImage waves(kWidth, kWavesRows, QImage::Format_ARGB32_Premultiplied);
+        waves.fill(Qt::transparent);
+        QPainter p(&waves);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        p.translate(0, -kWavesTop);
+        for (int wave = 0; wave < 3; ++wave) {
+            QPainterPath path;
+            const qreal base = kHeight * (0.62 + 0.05 * wave);
+            const qreal amplitude = 14.0 - 3.0 * wave;
+            path.moveTo(0, base);
+            for (int x = 0; x <= kWidth; x += 4) {
+                path.lineTo(x, base + amplitude * std::sin(x / (70.0 + 15.0 * wave) + wave * 1.3));
+            }
+            p.setPen(QPen(QColor(255, 170, 80, 26 - 6 * wave), 1.2));
+            p.drawPath(path);
+        }
+        p.end();
+        std::vector<std::uint8_t> alphas(static_cast<std::size_t>(kWidth) * kWavesRows);
+        for (int y = 0; y < kWavesRows; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                alphas[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] =
+                    static_cast<std::uint8_t>(qAlpha(waves.pixel(x, y)));
+            }
+        }
+        return alphas;
+    }();
+    return cover;
+}
+
+/// How strongly the rule along the top edge covers each column.
+const std::array<float, kWidth>& ruleCover() {
+    static const std::array<float, kWidth> cover = [] {
+        std::array<float, kWidth> alphas{};
+        for (int x = 0; x < kWidth; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            alphas[static_cast<std::size_t>(x)] = kRuleStrength * (1 - std::abs(2 * px / kWidth - 1));
+        }
+        return alphas;
+    }();
+    return cover;
+}
+
+/// Computes the picture's pixels of columns [x0, x0 + width) and rows [y0, y0 + height) into pixels. Each
+/// layer is a mix towards its colour, so every channel stays within 0 to 255 without clamping, and the
+/// loop over a row has no branch: the compiler computes several pixels at once.
+void computeRows(QRgb* pixels, int x0, int y0, int width, int height) {
+    static const std::array<std::uint8_t, kWidth> noWave{};
+    static const std::array<float, kWidth> noRule{};
+    const std::array<Rgb, kHeight>& rows = rowColours();
+    const std::vector<std::uint8_t>& waves = waveCover();
+    const float warmReach = 1 / kWarm.radius;
+    const float coolReach = 1 / kCool.radius;
+    for (int y = y0; y < y0 + height; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        const float warmDy2 = (py - kWarm.y) * (py - kWarm.y);
+        const float coolDy2 = (py - kCool.y) * (py - kCool.y);
+        const Rgb base = rows[static_cast<std::size_t>(y)];
+        const std::uint8_t* wave = (y >= kWavesTop && y < kWavesTop + kWavesRows
+                                        ? waves.data() + static_cast<std::size_t>(y - kWavesTop) * kWidth
+                                        : noWave.data()) +
+                                   x0;
+        const float* rule = (y == 0 ? ruleCover().data() : noRule.data()) + x0;
+        QRgb* row = pixels + static_cast<std::ptrdiff_t>(y - y0) * width;
+        for (int i = 0; i < width; ++i) {
+            const float px = static_cast<float>(x0 + i) + 0.5f;
+            const float warmDx = px - kWarm.x;
+            const float coolDx = px - kCool.x;
+            const float warm =
+                kWarm.strength * std::max(0.0f, 1 - std::sqrt(warmDx * warmDx + warmDy2) * warmReach);
+            const float cool =
+                kCool.strength * std::max(0.0f, 1 - std::sqrt(coolDx * coolDx + coolDy2) * coolReach);
+            Rgb colour = over(base, kWarm.colour, warm);
+            colour = over(colour, kCool.colour, cool);
+            colour = over(colour, kWaveColour, static_cast<float>(wave[i]) * (1.0f / 255));
+            colour = over(colour, kRule, rule[i]);
+            row[i] = 0xff000000u | static_cast<QRgb>(static_cast<int>(colour.r + 0.5f)) << 16 |
+                     static_cast<QRgb>(static_cast<int>(colour.g + 0.5f)) << 8 |
+                     static_cast<QRgb>(static_cast<int>(colour.b + 0.5f));
+        }
+    }
 }
 
 }  // namespace
 
-void drawBackgroundPictureAhead() {
-    std::shared_future<QImage>& drawing = backgroundAhead();
-    if (!drawing.valid()) drawing = std::async(std::launch::async, drawBackground).share();
+void paintBackground(QPainter& painter, const QRect& area) {
+    const QRect picture = area & QRect(QPoint(0, 0), kBackgroundSize);
+    if (picture != area) painter.fillRect(area, Qt::black);
+    if (picture.isEmpty()) return;
+    // In bands of at most 64 KiB, so that a whole window's paint needs no large buffer.
+    const int width = picture.width();
+    const int bandRows = std::max(1, 16384 / width);
+    std::vector<QRgb> band(static_cast<std::size_t>(width) * static_cast<std::size_t>(bandRows));
+    for (int y = picture.top(); y <= picture.bottom(); y += bandRows) {
+        const int rows = std::min(bandRows, picture.bottom() + 1 - y);
+        computeRows(band.data(), picture.left(), y, width, rows);
+        painter.drawImage(QPoint(picture.left(), y),
+                          QImage(reinterpret_cast<const uchar*>(band.data()), width, rows,
+                                 width * static_cast<int>(sizeof(QRgb)), QImage::Format_RGB32));
+    }
 }
 
-const QPixmap& backgroundPicture() {
-    static const QPixmap picture = [] {
-        const std::shared_future<QImage>& drawing = backgroundAhead();
-        return QPixmap::fromImage(drawing.valid() ? drawing.get() : drawBackground());
-    }();
-    return picture;
+namespace {
+
+/// An icon drawn at whatever size is asked for, keeping no picture of its own: the window system and the
+/// style take the sizes they need and let them go.
+class DrawnIcon : public QIconEngine {
+  public:
+    using Draw = QImage (*)(int size);
+
+    DrawnIcon(Draw draw, QList<QSize> sizes) : draw_(draw), sizes_(std::move(sizes)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0) return {};
+        QPixmap drawn = QPixmap::fromImage(draw_(side));
+        if (mode == QIcon::Normal || mode == QIcon::Active) return drawn;
+        // Disabled and selected looks come from the style, as for an icon loaded from a file.
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+        return generated.isNull() ? drawn : generated;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return sizes_; }
+    QIconEngine* clone() const override { return new DrawnIcon(*this); }
+    QString key() const override { return QStringLiteral("KeyvoraDrawnIcon"); }
+
+  private:
+    Draw draw_;
+    QList<QSize> sizes_;
+};
+
+QList<QSize> squares(std::initializer_list<int> sides) {
+    QList<QSize> sizes;
+    for (int side : sides) sizes.append(QSize(side, side));
+    return sizes;
 }
 
-QIcon appIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
-    return icon;
+/// Two light chevrons pointing right (or down), on a transparent square.
+QImage overflowChevrons(int size, bool down) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    if (down) {
+        p.translate(16, 0);
+        p.rotate(90);
+    }
+    p.setPen(QPen(QColor(0xe4, 0xe7, 0xef), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (qreal x : {4.0, 8.5}) p.drawPolyline(QPolygonF({{x, 4.0}, {x + 3.5, 8.0}, {x, 12.0}}));
+    return image;
+}
+
+}  // namespace
+
+QIcon appIcon() { return QIcon(new DrawnIcon(appIconImage, squares({16, 32, 48, 64, 128, 256}))); }
+
+QIcon overflowIcon(Qt::Orientation orientation) {
+    if (orientation == Qt::Vertical) {
+        return QIcon(new DrawnIcon([](int size) { return overflowChevrons(size, true); }, squares({16, 32})));
+    }
+    return QIcon(new DrawnIcon([](int size) { return overflowChevrons(size, false); }, squares({16, 32})));
 }
 
 QCursor pointerCursor() {

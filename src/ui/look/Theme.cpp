@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "ui/look/Pictures.h"
+
 namespace keyvora {
 
 namespace {
@@ -143,7 +145,21 @@ class SliderStyle : public QProxyStyle {
     }
 };
 
+/// The platform's style, with the pictures it would read from image files at start-up (the menu bar's
+/// overflow button) drawn instead: reading one loads every image format the system offers.
+class PanelStyle : public QProxyStyle {
+  public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (icon == SP_ToolBarHorizontalExtensionButton) return overflowIcon(Qt::Horizontal);
+        if (icon == SP_ToolBarVerticalExtensionButton) return overflowIcon(Qt::Vertical);
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+};
+
 }  // namespace
+
+QStyle* createAppStyle() { return new PanelStyle; }
 
 void applyTheme(QWidget* window) {
     window->setPalette(darkPalette());

@@ -2,12 +2,17 @@
 #pragma once
 // Keyvora's look: a dark palette, the type and the styles of its controls.
 
+class QStyle;
 class QWidget;
 
 namespace keyvora {
 
 /// Dynamic property naming a control's role for the window's style sheet ("toggle", "caption", ...).
 inline constexpr const char* kRoleProperty = "keyvoraRole";
+
+/// The program's style, for QApplication::setStyle: the platform's own, with the pictures it would load
+/// from files at start-up drawn by the program.
+QStyle* createAppStyle();
 
 /// Gives a window Keyvora's palette and type; its controls and menus inherit them.
 void applyTheme(QWidget* window);
