@@ -9,9 +9,10 @@
 #   3. idle CPU with nothing sounding (utime + stime over 10 s, as a share of one core);
 #   4. key press to note-on at a JACK MIDI client, Keyvora and jack-keyboard, and MIDI thru;
 #   5. key press to the first audible sample at the built-in synthesizer's JACK audio output.
-# Starts its own Xvfb display and JACK server (dummy driver, 256 frames at 48 kHz), MIDI receivers, the
-# programs, and runs build/release/bench/bench_play_latency against each in turn. Everything it starts
-# runs in folders of its own (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR) and ends with the script.
+# Starts its own Xvfb display, session bus and JACK server (dummy driver, 256 frames at 48 kHz), MIDI
+# receivers, the programs, and runs build/release/bench/bench_play_latency against each in turn. Everything
+# it starts runs in folders of its own (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR) and ends with the
+# script.
 #
 #   bench/latency/run.sh [build folder]      (default: build/release; build it with -DKEYVORA_BENCH=ON)
 #   ROUNDS=3 PRESSES=60 SOUND_PRESSES=30 STARTS=5 IDLE_SECONDS=10 bench/latency/run.sh
@@ -32,7 +33,7 @@ mandated_ms=850
 for program in "$probe" "$keyvora"; do
     [[ -x $program ]] || { echo "missing $program: build $build with -DKEYVORA_BENCH=ON" >&2; exit 1; }
 done
-for tool in Xvfb jackd jack_lsp jack_midi_dump jack-keyboard xdotool vmpk; do
+for tool in Xvfb dbus-daemon jackd jack_lsp jack_midi_dump jack-keyboard xdotool vmpk; do
     command -v "$tool" > /dev/null || { echo "missing $tool (scripts/packages.txt)" >&2; exit 1; }
 done
 soundfont=/usr/share/sounds/sf2/FluidR3_GM.sf2
@@ -54,6 +55,12 @@ display=:$((90 + RANDOM % 100))
 export DISPLAY=$display
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 pids+=($!)
+# A session bus, as a desktop session has: Qt programs reach it for accessibility as they start. Without
+# one, the first Qt program on the display starts a bus itself (X11 autolaunch) and that start pays for it,
+# which would be Keyvora's first start and never a peer's.
+mapfile -t bus < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+export DBUS_SESSION_BUS_ADDRESS=${bus[0]}
+pids+=("${bus[1]}")
 export JACK_DEFAULT_SERVER=keyvora-latency-$$ JACK_NO_START_SERVER=1
 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
 pids+=($!)

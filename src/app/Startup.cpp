@@ -12,6 +12,7 @@
 #include "core/midi/MidiOutPort.h"
 #include "core/options/DeviceSelection.h"
 #include "core/system/Licence.h"
+#include "ui/look/Pictures.h"
 
 namespace keyvora {
 
@@ -24,17 +25,18 @@ void Startup::start() {
     // only window: closing a message box of the load would otherwise end the program.
     quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    // Reaching the MIDI servers for the device listing runs beside the splash.
+    // Reaching the MIDI servers for the device listing and the background's drawing run beside the splash.
     if (services_.port != nullptr) {
         services_.port->prepare();
         // The device the load will open is known once the devices are listed: when that is the built-in
-        // synthesizer, it is made meanwhile, and the load's open only starts its sound. The listing waits
-        // for the servers that prepare() reaches, so it runs on a thread of its own, which the load waits
-        // for before it lists again.
+        // synthesizer, it is made and its sound started meanwhile, and the load's open only takes it. The
+        // listing waits for the servers that prepare() reaches, so it runs on a thread of its own, which the
+        // load waits for before it lists again.
         MidiOutPort* port = services_.port;
         preparing_ = std::async(std::launch::async,
                                 [port] { port->prepareToOpen(enumerateDevices(*port).defaultItem - 1); });
     }
+    computeBackgroundAhead();
     auto* splash = new frmSplash([this] { load(); },
                                  [this] { return mainWindow_ && mainWindow_->state().MainWindowLoaded; },
                                  [this] { handOver(); }, [this] { getReady(); });

@@ -11,6 +11,7 @@
 #include "backends/ports/SystemPortFactory.h"
 #include "core/system/SingleInstance.h"
 #include "core/voices/modResFile.h"
+#include "ui/access/Accessibility.h"
 #include "ui/look/Pictures.h"
 #include "ui/look/Theme.h"
 
@@ -26,6 +27,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(
         QString("%1.%2.%3").arg(KEYVORA_VERSION_MAJOR).arg(KEYVORA_VERSION_MINOR).arg(KEYVORA_VERSION_PATCH));
     const keyvora::CommandLine options = keyvora::parseCommandLine(QApplication::arguments());
+    // The accessibility bridge's bus, reached while the splash is built (after the options, which may end
+    // the program at once).
+    const keyvora::SessionBusAhead sessionBus;
 
     keyvora::SystemMidi midi = keyvora::createSystemMidi(keyvora::synthPluginFolders());
     const std::unique_ptr<keyvora::MidiOutPort>& port = midi.port;

@@ -81,7 +81,7 @@ class PluginSynthOut : public OutputBackend {
     /// Loads the library and makes the synthesizer (any thread).
     static Prepared make(const std::shared_ptr<SynthPluginLoader>& loader, const SynthOut::Options& options,
                          const SynthOut::JackLink& jack);
-    /// Opens what a preparation made: starts its sound (on the thread that uses the connection).
+    /// Opens what a preparation made, which hands it over (on the thread that uses the connection).
     static PendingConnection::Opened openMade(Prepared prepared);
 
     std::shared_ptr<SynthPluginLoader> loader_;

@@ -301,7 +301,15 @@ MidiResult SynthOut::build(std::unique_ptr<SynthEngine>& engine, std::string& de
 void SynthOut::prepareToOpen(int index) {
     if (index != 0 || engine_ != nullptr || prepared_ != nullptr) return;
     preparedDetail_.clear();
-    preparedResult_ = build(prepared_, preparedDetail_);
+    preparedResult_ = buildAndStart(prepared_, preparedDetail_);
+}
+
+MidiResult SynthOut::buildAndStart(std::unique_ptr<SynthEngine>& engine, std::string& detail) {
+    MidiResult result = build(engine, detail);
+    if (result != midierr::kOk || options_.offline) return result;
+    result = engine->startAudio(options_.audioDrivers, jack_, detail);
+    if (result != midierr::kOk) engine.reset();
+    return result;
 }
 
 MidiResult SynthOut::open(int index, std::unique_ptr<OutputConnection>& connection) {
@@ -312,12 +320,8 @@ MidiResult SynthOut::open(int index, std::unique_ptr<OutputConnection>& connecti
     MidiResult result = std::exchange(preparedResult_, midierr::kOk);
     failureDetail_ = std::exchange(preparedDetail_, std::string());
     // A preparation that failed is reported once; the next open tries afresh.
-    if (engine == nullptr && result == midierr::kOk) result = build(engine, failureDetail_);
+    if (engine == nullptr && result == midierr::kOk) result = buildAndStart(engine, failureDetail_);
     if (result != midierr::kOk) return result;
-    if (!options_.offline) {
-        result = engine->startAudio(options_.audioDrivers, jack_, failureDetail_);
-        if (result != midierr::kOk) return result;
-    }
     engine_ = engine.get();
     connection = std::move(engine);
     return midierr::kOk;

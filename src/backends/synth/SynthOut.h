@@ -45,10 +45,11 @@ class SynthOut : public OutputBackend {
     int deviceCount() override { return 1; }
     /// "MIDI Mapper", the name the device menu gives the built-in synthesizer.
     std::string productName(int index) override;
-    /// Loads the SoundFont and makes the synthesizer, its effect blocks and VL models, without an audio
-    /// output; the open that follows only starts the audio. Runs on any one thread, before open().
+    /// Loads the SoundFont, makes the synthesizer, its effect blocks and VL models, and starts its audio
+    /// output (silent until it is sent something): the open that follows only hands it over. Runs on any
+    /// one thread, before open().
     void prepareToOpen(int index) override;
-    /// Loads the SoundFont (unless prepareToOpen() did) and starts the audio output; kNoSoundFont or
+    /// Loads the SoundFont and starts the audio output, unless prepareToOpen() did; kNoSoundFont or
     /// kNoAudioOutput when it cannot.
     MidiResult open(int index, std::unique_ptr<OutputConnection>& connection) override;
     std::string failureDetail() const override { return failureDetail_; }
@@ -65,6 +66,8 @@ class SynthOut : public OutputBackend {
 
     /// The synthesizer made, its SoundFont loaded; kOk or why it could not be.
     MidiResult build(std::unique_ptr<SynthEngine>& engine, std::string& detail);
+    /// build(), then the audio output started (unless offline); kOk or why not, with no engine then.
+    MidiResult buildAndStart(std::unique_ptr<SynthEngine>& engine, std::string& detail);
 
     Options options_;
     JackLink jack_;

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -319,5 +320,9 @@ void addMenuBarKey(QMainWindow* window) {
         bar->setActiveAction(menus.first());
     });
 }
+
+SessionBusAhead::SessionBusAhead() : thread_([] { QDBusConnection::sessionBus(); }) {}
+
+SessionBusAhead::~SessionBusAhead() { thread_.join(); }
 
 }  // namespace keyvora

@@ -3,6 +3,8 @@
 // What a screen reader learns of the main window: the names, roles and values Qt's own accessibility
 // does not give our controls, and the window's keys for reaching the menu bar.
 
+#include <thread>
+
 class QLabel;
 class QMainWindow;
 class QScrollBar;
@@ -37,5 +39,20 @@ void announceStatusTexts(QStatusBar* statusBar);
 
 /// F10 opens the window's menu bar at its first menu.
 void addMenuBarKey(QMainWindow* window);
+
+/// Reaches the desktop's session bus on a thread of its own while the program starts. The window system's
+/// accessibility bridge, which the first control showing a text asks for, needs that connection and would
+/// otherwise wait for it (or for a bus to be started) on the window's thread. Make it once the application
+/// object exists; it ends with its thread.
+class SessionBusAhead {
+  public:
+    SessionBusAhead();
+    ~SessionBusAhead();
+    SessionBusAhead(const SessionBusAhead&) = delete;
+    SessionBusAhead& operator=(const SessionBusAhead&) = delete;
+
+  private:
+    std::thread thread_;
+};
 
 }  // namespace keyvora

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -193,6 +194,14 @@ void computeRows(QRgb* pixels, int x0, int y0, int width, int height) {
 
 }  // namespace
 
+void computeBackgroundAhead() {
+    static const std::future<void> computing = std::async(std::launch::async, [] {
+        rowColours();
+        ruleCover();
+        waveCover();
+    });
+}
+
 void paintBackground(QPainter& painter, const QRect& area) {
     const QRect picture = area & QRect(QPoint(0, 0), kBackgroundSize);
     if (picture != area) painter.fillRect(area, Qt::black);
@@ -269,7 +278,10 @@ QImage overflowChevrons(int size, bool down) {
 
 }  // namespace
 
-QIcon appIcon() { return QIcon(new DrawnIcon(appIconImage, squares({16, 32, 48, 64, 128, 256}))); }
+// The sizes a window's icon is drawn at when the window is made. A larger one costs the making several
+// milliseconds (drawn, then sent to the window system); the installed icon files serve the desktop's
+// launchers at larger sizes.
+QIcon appIcon() { return QIcon(new DrawnIcon(appIconImage, squares({16, 32, 48, 64}))); }
 
 QIcon overflowIcon(Qt::Orientation orientation) {
     if (orientation == Qt::Vertical) {

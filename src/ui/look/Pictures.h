@@ -19,7 +19,10 @@ inline constexpr QSize kBackgroundSize(1000, 565);
 /// black beyond the picture. The picture is computed for the pixels painted, so a window showing it keeps
 /// no copy of it.
 void paintBackground(QPainter& painter, const QRect& area);
-/// The program's icon, drawn at each size the desktop asks for.
+/// Computes what every paint of the background shares (its waves are drawn once) on a thread of its
+/// own, so that the window's first paint does not; paintBackground() waits for it if need be.
+void computeBackgroundAhead();
+/// The program's icon, drawn at each size asked for; its windows offer 16 to 64 pixels.
 QIcon appIcon();
 /// The icon of the button that shows the entries a bar has no room for: chevrons pointing along
 /// orientation.

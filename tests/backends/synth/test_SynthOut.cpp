@@ -188,16 +188,25 @@ TEST(SynthOpen, WithAnEmptyFolderItOpensWithFluidSynthsDefaultSoundFont) {
     EXPECT_EQ(port.open(handle, kMidiMapper), midierr::kOk) << port.errorText(midierr::kNoSoundFont);
 }
 
+// Opened at once or prepared ahead (as the start-up prepares it, audio output included), the open
+// reports the missing output, and a second open tries afresh.
 TEST(SynthOpen, WithoutAnAudioOutputItFailsAndLeavesTheHandle) {
-    SynthOut::Options options;
-    options.audioDrivers = {"no-such-output"};
-    SystemMidiOut port(std::make_unique<SynthOut>(options), std::make_unique<test::FakeBackend>());
-    DeviceHandle handle = 0x55;
-    const MidiResult result = port.open(handle, kMidiMapper);
-    EXPECT_EQ(result, midierr::kNoAudioOutput);
-    EXPECT_EQ(handle, 0x55u);
-    // FluidSynth's own words name the output that failed.
-    EXPECT_NE(port.errorText(result).find("'no-such-output'"), std::string::npos) << port.errorText(result);
+    for (bool preparedAhead : {false, true}) {
+        SCOPED_TRACE(preparedAhead ? "prepared ahead" : "opened at once");
+        SynthOut::Options options;
+        options.audioDrivers = {"no-such-output"};
+        SystemMidiOut port(std::make_unique<SynthOut>(options), std::make_unique<test::FakeBackend>());
+        if (preparedAhead) port.prepareToOpen(kMidiMapper);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            DeviceHandle handle = 0x55;
+            const MidiResult result = port.open(handle, kMidiMapper);
+            EXPECT_EQ(result, midierr::kNoAudioOutput);
+            EXPECT_EQ(handle, 0x55u);
+            // FluidSynth's own words name the output that failed.
+            EXPECT_NE(port.errorText(result).find("'no-such-output'"), std::string::npos)
+                << port.errorText(result);
+        }
+    }
 }
 
 TEST(SynthOpen, AFileThatIsNoSoundFontFailsQuietly) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in synthesizer playing into a JACK server of the test's own: a held note recorded from its
-// output ports changes as the panel's messages say (panpot, brightness, reverb type, transpose).
+// output ports changes as the panel's messages say (panpot, brightness, reverb type, transpose); prepared
+// ahead, its output runs before the open.
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,33 @@ TEST_F(XgJackTest, AHeldNoteFollowsPanpotBrightnessReverbTypeAndTranspose) {
     send({0xC0, kRecorder});
     send({0x90, 69, 127});
     EXPECT_NEAR(pitch(listen(0.15, 0.3)), 880, 6);
+}
+
+// Prepared ahead, as the program's start-up prepares it, the synthesizer's output already runs before the
+// open, which only hands it over; the first note after the open sounds.
+TEST(SynthPreparedJack, ItsOutputRunsBeforeTheOpenAndTheFirstNoteSounds) {
+    test::JackTestServer server;  // declared first: stopped after every client has gone
+    ASSERT_TRUE(server.start());
+    SynthOut::Options options;
+    options.audioDrivers = {"jack"};
+    SynthOut synth(options);
+    synth.prepareToOpen(0);
+    test::JackAudioRecorder recorder("keyvora-test-listener");
+    ASSERT_TRUE(recorder.ok());
+    ASSERT_TRUE(recorder.connect("Keyvora:left", "Keyvora:right")) << "no output before the open";
+
+    std::unique_ptr<OutputConnection> connection;
+    ASSERT_EQ(synth.open(0, connection), midierr::kOk) << synth.failureDetail();
+    const Bytes noteOn{0x90, 69, 127};
+    ASSERT_EQ(connection->send(noteOn.data(), noteOn.size()), midierr::kOk);
+    Sound sound;
+    sound.rate = recorder.sampleRate();
+    recorder.discard();
+    std::vector<float> ignored;
+    ASSERT_TRUE(recorder.record(static_cast<std::size_t>(0.05 * sound.rate), ignored, ignored));
+    ASSERT_TRUE(recorder.record(static_cast<std::size_t>(0.3 * sound.rate), sound.left, sound.right));
+    EXPECT_GT(rms(sound.left), 1e-3);
+    connection.reset();
 }
 
 }  // namespace

@@ -124,12 +124,13 @@ TEST(Background, APartPaintedIsThatPartOfTheWholeAndNothingElse) {
     }
 }
 
-TEST(AppIcon, OffersTheDesktopsSizesEachDrawnAtItsSize) {
+// A window offers the window system its icon at 16 to 64 pixels; any size asked for is the icon drawn at
+// that size, not a smaller one scaled up.
+TEST(AppIcon, OffersSixteenToSixtyFourPixelsAndDrawsEachSizeAskedFor) {
     const QIcon icon = appIcon();
-    const QList<QSize> sizes = icon.availableSizes();
-    for (int side : {16, 32, 48, 64, 128, 256}) {
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
+    for (int side : {16, 32, 48, 64, 256}) {
         SCOPED_TRACE(side);
-        EXPECT_TRUE(sizes.contains(QSize(side, side)));
         const QImage drawn = icon.pixmap(QSize(side, side)).toImage();
         EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied), appIconImage(side));
     }
