@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <initializer_list>
 #include <utility>
@@ -68,27 +69,6 @@ constexpr Rgb over(Rgb under, Rgb colour, float alpha) {
             under.b + (colour.b - under.b) * alpha};
 }
 
-/// What every pixel of a row shares: a deep night-blue panel, darkest at the foot where the keys stand,
-/// and a brushed-metal grain of faint light rows every other pixel.
-const std::array<Rgb, kHeight>& rowColours() {
-    static const std::array<Rgb, kHeight> rows = [] {
-        constexpr Rgb top{26, 30, 46};
-        constexpr Rgb middle{15, 17, 27};
-        constexpr Rgb foot{6, 7, 11};
-        constexpr float kMiddleAt = 0.55f;
-        std::array<Rgb, kHeight> colours{};
-        for (int y = 0; y < kHeight; ++y) {
-            const float t = (static_cast<float>(y) + 0.5f) / kHeight;
-            Rgb colour = t < kMiddleAt ? over(top, middle, t / kMiddleAt)
-                                       : over(middle, foot, (t - kMiddleAt) / (1 - kMiddleAt));
-            if (y % 2 == 0) colour = over(colour, {255, 255, 255}, ((y / 2) % 3 == 0 ? 6.0f : 3.0f) / 255);
-            colours[static_cast<std::size_t>(y)] = colour;
-        }
-        return colours;
-    }();
-    return rows;
-}
-
 /// A round glow: its colour at opacity `strength` in the centre, fading evenly to nothing at `radius`.
 struct Glow {
     float x, y, radius, strength;
@@ -101,55 +81,65 @@ constexpr Glow kCool{kWidth * 0.9f, 0, kWidth * 0.45f, 34.0f / 255, {80, 140, 25
 constexpr Rgb kRule{255, 150, 40};
 constexpr float kRuleStrength = 150.0f / 255;
 
-/// Slow sound waves drawn across the panel in thin light, all three in one colour: how strongly they cover
-/// each pixel of the rows they may touch, drawn once.
+/// Slow sound waves drawn across the panel in thin light, all three in one colour, in the rows from
+/// kWavesTop.
 constexpr Rgb kWaveColour{255, 170, 80};
 constexpr int kWavesTop = 335;
 constexpr int kWavesRows = 84;
 
-const std::vector<std::uint8_t>& waveCover() {
-    static const std::vector<std::uint8_t> cover = [] {
-        QImage waves(kWidth, kWavesRows, QImage::Format_ARGB32_Premultiplied);
-        waves.fill(Qt::transparent);
-        QPainter p(&waves);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(Qt::NoBrush);
-        p.translate(0, -kWavesTop);
-        for (int wave = 0; wave < 3; ++wave) {
-            QPainterPath path;
-            const qreal base = kHeight * (0.62 + 0.05 * wave);
-            const qreal amplitude = 14.0 - 3.0 * wave;
-            path.moveTo(0, base);
-            for (int x = 0; x <= kWidth; x += 4) {
-                path.lineTo(x, base + amplitude * std::sin(x / (70.0 + 15.0 * wave) + wave * 1.3));
-            }
-            p.setPen(QPen(QColor(255, 170, 80, 26 - 6 * wave), 1.2));
-            p.drawPath(path);
+/// What every paint of the background shares, computed once.
+struct BackgroundTables {
+    /// What every pixel of a row shares: a deep night-blue panel, darkest at the foot where the keys stand,
+    /// and a brushed-metal grain of faint light rows every other pixel.
+    std::array<Rgb, kHeight> rows{};
+    /// How strongly the rule along the top edge covers each column.
+    std::array<float, kWidth> rule{};
+    /// How strongly the waves cover each pixel of their rows (Format_Alpha8).
+    QImage waves;
+};
+
+BackgroundTables computeTables() {
+    BackgroundTables tables;
+    constexpr Rgb top{26, 30, 46};
+    constexpr Rgb middle{15, 17, 27};
+    constexpr Rgb foot{6, 7, 11};
+    constexpr float kMiddleAt = 0.55f;
+    for (int y = 0; y < kHeight; ++y) {
+        const float t = (static_cast<float>(y) + 0.5f) / kHeight;
+        Rgb colour = t < kMiddleAt ? over(top, middle, t / kMiddleAt)
+                                   : over(middle, foot, (t - kMiddleAt) / (1 - kMiddleAt));
+        if (y % 2 == 0) colour = over(colour, {255, 255, 255}, ((y / 2) % 3 == 0 ? 6.0f : 3.0f) / 255);
+        tables.rows[static_cast<std::size_t>(y)] = colour;
+    }
+    for (int x = 0; x < kWidth; ++x) {
+        const float px = static_cast<float>(x) + 0.5f;
+        tables.rule[static_cast<std::size_t>(x)] = kRuleStrength * (1 - std::abs(2 * px / kWidth - 1));
+    }
+    QImage waves(kWidth, kWavesRows, QImage::Format_ARGB32_Premultiplied);
+    waves.fill(Qt::transparent);
+    QPainter p(&waves);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.translate(0, -kWavesTop);
+    for (int wave = 0; wave < 3; ++wave) {
+        QPainterPath path;
+        const qreal base = kHeight * (0.62 + 0.05 * wave);
+        const qreal amplitude = 14.0 - 3.0 * wave;
+        path.moveTo(0, base);
+        for (int x = 0; x <= kWidth; x += 4) {
+            path.lineTo(x, base + amplitude * std::sin(x / (70.0 + 15.0 * wave) + wave * 1.3));
         }
-        p.end();
-        std::vector<std::uint8_t> alphas(static_cast<std::size_t>(kWidth) * kWavesRows);
-        for (int y = 0; y < kWavesRows; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                alphas[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] =
-                    static_cast<std::uint8_t>(qAlpha(waves.pixel(x, y)));
-            }
-        }
-        return alphas;
-    }();
-    return cover;
+        p.setPen(QPen(QColor(255, 170, 80, 26 - 6 * wave), 1.2));
+        p.drawPath(path);
+    }
+    p.end();
+    tables.waves = waves.convertToFormat(QImage::Format_Alpha8);
+    return tables;
 }
 
-/// How strongly the rule along the top edge covers each column.
-const std::array<float, kWidth>& ruleCover() {
-    static const std::array<float, kWidth> cover = [] {
-        std::array<float, kWidth> alphas{};
-        for (int x = 0; x < kWidth; ++x) {
-            const float px = static_cast<float>(x) + 0.5f;
-            alphas[static_cast<std::size_t>(x)] = kRuleStrength * (1 - std::abs(2 * px / kWidth - 1));
-        }
-        return alphas;
-    }();
-    return cover;
+const BackgroundTables& tables() {
+    static const BackgroundTables computed = computeTables();
+    return computed;
 }
 
 /// Computes the picture's pixels of columns [x0, x0 + width) and rows [y0, y0 + height) into pixels. Each
@@ -158,20 +148,19 @@ const std::array<float, kWidth>& ruleCover() {
 void computeRows(QRgb* pixels, int x0, int y0, int width, int height) {
     static const std::array<std::uint8_t, kWidth> noWave{};
     static const std::array<float, kWidth> noRule{};
-    const std::array<Rgb, kHeight>& rows = rowColours();
-    const std::vector<std::uint8_t>& waves = waveCover();
+    const BackgroundTables& shared = tables();
     const float warmReach = 1 / kWarm.radius;
     const float coolReach = 1 / kCool.radius;
     for (int y = y0; y < y0 + height; ++y) {
         const float py = static_cast<float>(y) + 0.5f;
         const float warmDy2 = (py - kWarm.y) * (py - kWarm.y);
         const float coolDy2 = (py - kCool.y) * (py - kCool.y);
-        const Rgb base = rows[static_cast<std::size_t>(y)];
-        const std::uint8_t* wave = (y >= kWavesTop && y < kWavesTop + kWavesRows
-                                        ? waves.data() + static_cast<std::size_t>(y - kWavesTop) * kWidth
-                                        : noWave.data()) +
-                                   x0;
-        const float* rule = (y == 0 ? ruleCover().data() : noRule.data()) + x0;
+        const Rgb base = shared.rows[static_cast<std::size_t>(y)];
+        const std::uint8_t* wave =
+            (y >= kWavesTop && y < kWavesTop + kWavesRows ? shared.waves.constScanLine(y - kWavesTop)
+                                                          : noWave.data()) +
+            x0;
+        const float* rule = (y == 0 ? shared.rule.data() : noRule.data()) + x0;
         QRgb* row = pixels + static_cast<std::ptrdiff_t>(y - y0) * width;
         for (int i = 0; i < width; ++i) {
             const float px = static_cast<float>(x0 + i) + 0.5f;
@@ -195,11 +184,7 @@ void computeRows(QRgb* pixels, int x0, int y0, int width, int height) {
 }  // namespace
 
 void computeBackgroundAhead() {
-    static const std::future<void> computing = std::async(std::launch::async, [] {
-        rowColours();
-        ruleCover();
-        waveCover();
-    });
+    static const std::future<void> computing = std::async(std::launch::async, [] { tables(); });
 }
 
 void paintBackground(QPainter& painter, const QRect& area) {
@@ -225,9 +210,9 @@ namespace {
 /// style take the sizes they need and let them go.
 class DrawnIcon : public QIconEngine {
   public:
-    using Draw = QImage (*)(int size);
+    using Draw = std::function<QImage(int size)>;
 
-    DrawnIcon(Draw draw, QList<QSize> sizes) : draw_(draw), sizes_(std::move(sizes)) {}
+    DrawnIcon(Draw draw, QList<QSize> sizes) : draw_(std::move(draw)), sizes_(std::move(sizes)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
@@ -284,10 +269,8 @@ QImage overflowChevrons(int size, bool down) {
 QIcon appIcon() { return QIcon(new DrawnIcon(appIconImage, squares({16, 32, 48, 64}))); }
 
 QIcon overflowIcon(Qt::Orientation orientation) {
-    if (orientation == Qt::Vertical) {
-        return QIcon(new DrawnIcon([](int size) { return overflowChevrons(size, true); }, squares({16, 32})));
-    }
-    return QIcon(new DrawnIcon([](int size) { return overflowChevrons(size, false); }, squares({16, 32})));
+    const bool down = orientation == Qt::Vertical;
+    return QIcon(new DrawnIcon([down](int size) { return overflowChevrons(size, down); }, squares({16, 32})));
 }
 
 QCursor pointerCursor() {
