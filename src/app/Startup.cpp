@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QSettings>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,44 @@ void Startup::handOver() {
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
 }
 
+QStringList withoutWindowSystemOptions(const QStringList& arguments) {
+    // The options the application object takes for itself, with and without a value.
+    static const QStringList withValue = {"platform",
+                                          "platformpluginpath",
+                                          "platformtheme",
+                                          "plugin",
+                                          "qwindowgeometry",
+                                          "qwindowicon",
+                                          "qwindowtitle",
+                                          "display",
+                                          "geometry",
+                                          "style",
+                                          "stylesheet",
+                                          "session",
+                                          "name",
+                                          "title"};
+    static const QStringList alone = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    QStringList left;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || !argument.startsWith('-') || argument == "--") {
+            left << argument;
+            continue;
+        }
+        QString name = argument.mid(argument.startsWith("--") ? 2 : 1);
+        if (const qsizetype equals = name.indexOf('='); equals >= 0) {
+            if (withValue.contains(name.left(equals))) continue;
+        } else if (withValue.contains(name)) {
+            ++i;  // its value goes with it
+            continue;
+        } else if (alone.contains(name)) {
+            continue;
+        }
+        left << argument;
+    }
+    return left;
+}
+
 CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription("A playing surface and front panel for an XG tone generator.");
@@ -79,11 +118,26 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption midiIn(
         "midi-in", "Connects the first MIDI source whose name begins with NAME, in any case.", "NAME");
     parser.addOption(midiIn);
-    parser.process(arguments);
+    // Read before the window system is opened: no application object exists yet, so the texts are made
+    // here rather than by the parser's process(), which needs one.
+    const QString program =
+        arguments.isEmpty() ? QStringLiteral("keyvora") : QFileInfo(arguments[0]).fileName();
+    const auto helpText = [&parser, &program] {
+        return parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+    };
+    if (!parser.parse(withoutWindowSystemOptions(arguments))) {
+        const QString text = program + ": " + parser.errorText() + "\n\n" + helpText();
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        std::exit(kUsageError);
+    }
     if (parser.isSet(version)) {
         const QString text = QCoreApplication::applicationName() + ' ' +
                              QCoreApplication::applicationVersion() + '\n' + kLicenceVersionText;
         std::fputs(text.toLocal8Bit().constData(), stdout);
+        std::exit(EXIT_SUCCESS);
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(helpText().toLocal8Bit().constData(), stdout);
         std::exit(EXIT_SUCCESS);
     }
     return {parser.value(midiIn).toStdString()};

@@ -52,8 +52,16 @@ struct CommandLine {
     std::string midiIn;  ///< --midi-in NAME; empty when not given
 };
 
+/// The command line less the options that the application object takes for itself (`-platform NAME`,
+/// `-style NAME`, `-reverse` and the like), which reach Qt unchanged.
+QStringList withoutWindowSystemOptions(const QStringList& arguments);
+
+/// The exit status of a command line that cannot be read.
+inline constexpr int kUsageError = 2;
+
 /// Reads the command line: `--midi-in NAME`, `--help` and `--version` (the last two print their text and
-/// end the program, as does a wrong option with its error).
+/// end the program with status 0; a wrong option prints its error and the usage and ends it with
+/// `kUsageError`). Needs no application object, so it runs before the window system is opened.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 /// The chosen MIDI source kept in "keyvora.conf" in the user's configuration folder (`folder`).

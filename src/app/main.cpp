@@ -3,8 +3,12 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/DisplayCheck.h"
 #include "app/Form1.h"
 #include "app/Startup.h"
 #include "backends/ports/BuiltInSynth.h"
@@ -15,18 +19,37 @@
 #include "ui/look/Pictures.h"
 #include "ui/look/Theme.h"
 
+namespace {
+
+/// The program's arguments as Qt reads them, before any application object exists.
+QStringList argumentList(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName("keyvora");
+    QCoreApplication::setApplicationVersion(
+        QString("%1.%2.%3").arg(KEYVORA_VERSION_MAJOR).arg(KEYVORA_VERSION_MINOR).arg(KEYVORA_VERSION_PATCH));
+    // The command line is read before the window system is opened, so that --help, --version and a wrong
+    // option work without a display.
+    const keyvora::CommandLine options = keyvora::parseCommandLine(argumentList(argc, argv));
+    if (const std::string message = keyvora::missingDisplayMessage(); !message.empty()) {
+        std::fputs(message.c_str(), stderr);
+        return keyvora::kNoDisplay;
+    }
+    std::optional<keyvora::DisplayOpening> opening(std::in_place);
     QApplication app(argc, argv);
-    QApplication::setApplicationName("keyvora");
+    opening.reset();
     QApplication::setApplicationDisplayName(keyvora::kAppTitle);
     // Lets the desktop match the windows with Keyvora's menu entry and icon.
     QApplication::setDesktopFileName(KEYVORA_APP_ID);
     QApplication::setStyle(keyvora::createAppStyle());
     QApplication::setWindowIcon(keyvora::appIcon());
 
-    QApplication::setApplicationVersion(
-        QString("%1.%2.%3").arg(KEYVORA_VERSION_MAJOR).arg(KEYVORA_VERSION_MINOR).arg(KEYVORA_VERSION_PATCH));
-    const keyvora::CommandLine options = keyvora::parseCommandLine(QApplication::arguments());
     // The accessibility bridge's bus, reached while the splash is built (after the options, which may end
     // the program at once).
     const keyvora::SessionBusAhead sessionBus;
