@@ -20,7 +20,8 @@ if [ -z "$build" ]; then
         exit 1
     fi
 fi
-if ! cmake --build "$build"; then
+# The program and what it loads (the built-in synthesizer's library) are all it needs.
+if ! cmake --build "$build" --target keyvora; then
     echo "run.sh: the build failed; Keyvora was not started" >&2
     exit 1
 fi
