@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/synth/OutputGuard.h"
+
 namespace keyvora {
 
 namespace {
@@ -76,8 +78,10 @@ void setTaps(FaustEffect& effect, const EffectPreset& type) {
 
 }  // namespace
 
-EffectEngine::EffectEngine(std::span<const EffectPreset> types, double sampleRate)
+EffectEngine::EffectEngine(std::span<const EffectPreset> types, double sampleRate, ClearCounter* clears)
     : types_(types),
+      played_(types.size(), 0),
+      clears_(clears),
       fadeFrames_(std::max(1, static_cast<int>(sampleRate * kFadeSeconds))),
       gapFrames_(std::lround(sampleRate * kGapSeconds)) {
     const int rate = static_cast<int>(std::lround(sampleRate));
@@ -92,6 +96,7 @@ EffectEngine::EffectEngine(std::span<const EffectPreset> types, double sampleRat
         effects_.push_back(std::move(effect));
         tailFrames_.push_back(static_cast<long>(type.tailSeconds * sampleRate));
     }
+    if (!effects_.empty()) effects_[0]->prepare();  // the start type plays from the start
     reset();
 }
 
@@ -105,6 +110,11 @@ int EffectEngine::find(int msb, int lsb) const {
         if (first < 0 && types_[i].lsb == 0) first = i;
     }
     return first;
+}
+
+void EffectEngine::prepare(int msb, int lsb) {
+    const int index = find(msb, lsb);
+    if (index >= 0) effects_[static_cast<std::size_t>(index)]->prepare();
 }
 
 void EffectEngine::select(int msb, int lsb) {
@@ -128,8 +138,15 @@ void EffectEngine::startFade(int next) {
     if (next == active_) return;
     previous_ = active_;
     active_ = next;
-    if (active_ >= 0) effects_[active_]->clear();
+    clearType(active_);
     fadeLeft_ = fadeFrames_;
+}
+
+void EffectEngine::clearType(int index) {
+    if (index < 0 || played_[static_cast<std::size_t>(index)] == 0) return;
+    // Its pages are in memory since it played: clearing writes them and faults in none.
+    effects_[static_cast<std::size_t>(index)]->clear();
+    played_[static_cast<std::size_t>(index)] = 0;
 }
 
 void EffectEngine::render(int index, const float* inL, const float* inR, float* outL, float* outR,
@@ -139,7 +156,8 @@ void EffectEngine::render(int index, const float* inL, const float* inR, float* 
         std::fill_n(outR, frames, 0.0f);
         return;
     }
-    effects_[index]->compute(inL, inR, outL, outR, frames);
+    played_[static_cast<std::size_t>(index)] = 1;
+    effects_[static_cast<std::size_t>(index)]->compute(inL, inR, outL, outR, frames);
 }
 
 void EffectEngine::process(const float* inL, const float* inR, float* outL, float* outR, int frames) {
@@ -147,6 +165,13 @@ void EffectEngine::process(const float* inL, const float* inR, float* outL, floa
         const int n = std::min(kChunk, frames - done);
         const float* l = inL + done;
         const float* r = inR + done;
+        if (brokenSound(l, n) || brokenSound(r, n)) {
+            // A broken input would hide in a state that bounds its output (a level detector, a shaper):
+            // it never enters. The stretch is silence, and what sounded starts afresh.
+            silenceBroken(outL + done, outR + done, n);
+            done += n;
+            continue;
+        }
         bool quiet = true;
         for (int i = 0; i < n && quiet; ++i) quiet = std::abs(l[i]) < kQuiet && std::abs(r[i]) < kQuiet;
         quietFrames_ = quiet ? quietFrames_ + n : 0;
@@ -169,22 +194,39 @@ void EffectEngine::process(const float* inL, const float* inR, float* outL, floa
             std::copy_n(newL_.data(), n, outL + done);
             std::copy_n(newR_.data(), n, outR + done);
         }
+        // A poisoned or runaway state would sound again at the next send: the types that made this start
+        // afresh, and the stretch is silence.
+        if (brokenSound(outL + done, n) || brokenSound(outR + done, n))
+            silenceBroken(outL + done, outR + done, n);
         float top = 0.0f;
-        for (int i = 0; i < n; ++i)
-            top = std::max(top, std::max(std::abs(outL[done + i]), std::abs(outR[done + i])));
+        for (int i = 0; i < n; ++i) top = louder(louder(top, outL[done + i]), outR[done + i]);
         outQuietFrames_ = top < kSilence ? outQuietFrames_ + n : 0;
         done += n;
     }
 }
 
+void EffectEngine::silenceBroken(float* outL, float* outR, int frames) {
+    std::fill_n(outL, frames, 0.0f);
+    std::fill_n(outR, frames, 0.0f);
+    clearType(active_);
+    clearType(previous_);
+    quietFrames_ = 0;  // what comes next is heard out before the block counts as silent
+    outQuietFrames_ = 0;
+    if (clears_ != nullptr) clears_->add();
+}
+
 void EffectEngine::reset() {
+    // What sounds now, and the start type, which plays next, start from silence; any other type that has
+    // played is cleared when it is chosen again (startFade).
+    clearType(active_);
+    clearType(previous_);
+    clearType(0);
     active_ = 0;
     previous_ = -1;
     pending_ = kNone;
     fadeLeft_ = 0;
     quietFrames_ = tailFrames_.empty() ? 0 : tailFrames_[0];
     outQuietFrames_ = gapFrames_;
-    effects_[0]->clear();
 }
 
 bool EffectEngine::silent() const {
