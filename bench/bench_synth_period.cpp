@@ -28,6 +28,7 @@ constexpr int kPeriod = 64;
 constexpr int kPeriodsPerSecond = 750;  // 48,000 / 64
 constexpr int kPeriodsPerChange = 75;   // 100 ms
 constexpr int kSeconds = 10;            // audio per iteration
+constexpr int kFadePeriods = 15;        // 20 ms: a change of type crossfades this long
 constexpr double kPeriodMicroseconds = 1e6 * kPeriod / kRate;
 
 using Message = std::vector<std::uint8_t>;
@@ -56,24 +57,33 @@ class Passage {
         setUpAndPlay();
     }
 
+    /// What came before a period: nothing, a change of the types or XG System On (with the set-up and
+    /// the notes struck again) within the crossfade's 20 ms.
+    enum After { kNothing, kTypeChange, kSystemOn };
+
     /// Renders seconds of the passage, with or without the changes, and appends each period's time (in
-    /// microseconds) to times.
-    void run(bool changes, std::vector<double>& times) {
+    /// microseconds) to times, and what came before it to after.
+    void run(bool changes, std::vector<double>& times, std::vector<After>& after) {
         for (int period = 0; period < kSeconds * kPeriodsPerSecond; ++period) {
             ++count_;
             if (changes && count_ % kPeriodsPerSecond == 0) {
                 send({0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});  // XG System On
                 setUpAndPlay();
+                last_ = kSystemOn;
+                since_ = 0;
             } else if (changes && count_ % kPeriodsPerChange == 0) {
                 const auto variations = variationTypes();
                 const auto choruses = chorusTypes();
                 ++change_;
                 send(effectType(0x40, variations[change_ % variations.size()]));
                 send(effectType(0x20, choruses[change_ % choruses.size()]));
+                last_ = kTypeChange;
+                since_ = 0;
             }
             const double began = threadCpuSeconds();
             synth_->render(left_.data(), right_.data(), kPeriod);
             times.push_back(1e6 * (threadCpuSeconds() - began));
+            after.push_back(since_++ < kFadePeriods ? last_ : kNothing);
             benchmark::DoNotOptimize(left_.data());
         }
     }
@@ -106,15 +116,18 @@ class Passage {
     std::vector<float> left_, right_;
     long count_ = 0;
     std::size_t change_ = 0;
+    After last_ = kNothing;
+    int since_ = 1 << 20;  // periods since the last change
 };
 
 void periodTimes(benchmark::State& state) {
     const bool changes = state.range(0) == 1;
     Passage passage;
     std::vector<double> times;
+    std::vector<Passage::After> after;
     for (auto _ : state) {
         const std::size_t first = times.size();
-        passage.run(changes, times);
+        passage.run(changes, times, after);
         double seconds = 0;
         for (std::size_t i = first; i < times.size(); ++i) seconds += times[i] * 1e-6;
         state.SetIterationTime(seconds);
@@ -130,6 +143,17 @@ void periodTimes(benchmark::State& state) {
     state.counters["max_us"] = sorted.back();
     state.counters["max_share_of_period"] = sorted.back() / kPeriodMicroseconds;
     state.counters["clearings"] = static_cast<double>(passage.clearings());
+    if (changes) {
+        // The longest period in each company: 20 ms after a change of the types, after XG System On, and
+        // elsewhere.
+        std::array<double, 3> longest{};
+        for (std::size_t i = 0; i < times.size(); ++i)
+            longest[static_cast<std::size_t>(after[i])] =
+                std::max(longest[static_cast<std::size_t>(after[i])], times[i]);
+        state.counters["max_after_type_change_us"] = longest[Passage::kTypeChange];
+        state.counters["max_after_system_on_us"] = longest[Passage::kSystemOn];
+        state.counters["max_elsewhere_us"] = longest[Passage::kNothing];
+    }
     state.SetLabel(changes ? "types every 100 ms, System On every second" : "no changes");
 }
 

@@ -80,7 +80,7 @@ void setTaps(FaustEffect& effect, const EffectPreset& type) {
 
 EffectEngine::EffectEngine(std::span<const EffectPreset> types, double sampleRate, ClearCounter* clears)
     : types_(types),
-      played_(types.size(), 0),
+      states_(std::make_unique<std::atomic<int>[]>(types.size())),
       clears_(clears),
       fadeFrames_(std::max(1, static_cast<int>(sampleRate * kFadeSeconds))),
       gapFrames_(std::lround(sampleRate * kGapSeconds)) {
@@ -115,6 +115,35 @@ int EffectEngine::find(int msb, int lsb) const {
 void EffectEngine::prepare(int msb, int lsb) {
     const int index = find(msb, lsb);
     if (index >= 0) effects_[static_cast<std::size_t>(index)]->prepare();
+    tidy();
+}
+
+void EffectEngine::tidy() {
+    for (std::size_t index = 0; index < effects_.size(); ++index) {
+        int dirty = kDirty;
+        if (!states_[index].compare_exchange_strong(dirty, kClearing, std::memory_order_acq_rel)) continue;
+        effects_[index]->clear();
+        states_[index].store(kClean, std::memory_order_release);
+    }
+}
+
+bool EffectEngine::take(int index) {
+    if (index < 0) return true;
+    std::atomic<int>& state = states_[static_cast<std::size_t>(index)];
+    int now = state.load(std::memory_order_acquire);
+    if (now == kInUse) return true;
+    if (now == kClean && state.compare_exchange_strong(now, kInUse, std::memory_order_acq_rel)) return true;
+    if (now == kDirty && state.compare_exchange_strong(now, kInUse, std::memory_order_acq_rel)) {
+        // No preparing thread silenced it since the renderer let go of it (a type chosen again within its
+        // own fade, XG System On on the start type): its pages are in memory, so this faults in none.
+        effects_[static_cast<std::size_t>(index)]->clear();
+        return true;
+    }
+    return false;  // being silenced right now
+}
+
+void EffectEngine::release(int index) {
+    if (index >= 0) states_[static_cast<std::size_t>(index)].store(kDirty, std::memory_order_release);
 }
 
 void EffectEngine::select(int msb, int lsb) {
@@ -136,17 +165,13 @@ void EffectEngine::select(int msb, int lsb) {
 
 void EffectEngine::startFade(int next) {
     if (next == active_) return;
+    if (!take(next)) {
+        pending_ = next;
+        return;
+    }
     previous_ = active_;
     active_ = next;
-    clearType(active_);
     fadeLeft_ = fadeFrames_;
-}
-
-void EffectEngine::clearType(int index) {
-    if (index < 0 || played_[static_cast<std::size_t>(index)] == 0) return;
-    // Its pages are in memory since it played: clearing writes them and faults in none.
-    effects_[static_cast<std::size_t>(index)]->clear();
-    played_[static_cast<std::size_t>(index)] = 0;
 }
 
 void EffectEngine::render(int index, const float* inL, const float* inR, float* outL, float* outR,
@@ -156,12 +181,13 @@ void EffectEngine::render(int index, const float* inL, const float* inR, float* 
         std::fill_n(outR, frames, 0.0f);
         return;
     }
-    played_[static_cast<std::size_t>(index)] = 1;
     effects_[static_cast<std::size_t>(index)]->compute(inL, inR, outL, outR, frames);
 }
 
 void EffectEngine::process(const float* inL, const float* inR, float* outL, float* outR, int frames) {
     for (int done = 0; done < frames;) {
+        // A type that could not be taken at its choice (a preparing thread was silencing it) is taken now.
+        if (fadeLeft_ == 0 && pending_ != kNone) startFade(std::exchange(pending_, kNone));
         const int n = std::min(kChunk, frames - done);
         const float* l = inL + done;
         const float* r = inR + done;
@@ -187,6 +213,7 @@ void EffectEngine::process(const float* inL, const float* inR, float* outL, floa
                 if (fadeLeft_ > 0) --fadeLeft_;
             }
             if (fadeLeft_ == 0) {
+                release(previous_);
                 previous_ = -1;
                 if (pending_ != kNone) startFade(std::exchange(pending_, kNone));
             }
@@ -208,23 +235,27 @@ void EffectEngine::process(const float* inL, const float* inR, float* outL, floa
 void EffectEngine::silenceBroken(float* outL, float* outR, int frames) {
     std::fill_n(outL, frames, 0.0f);
     std::fill_n(outR, frames, 0.0f);
-    clearType(active_);
-    clearType(previous_);
+    for (int index : {active_, previous_}) {
+        if (index >= 0) effects_[static_cast<std::size_t>(index)]->clear();  // the renderer's own
+    }
     quietFrames_ = 0;  // what comes next is heard out before the block counts as silent
     outQuietFrames_ = 0;
     if (clears_ != nullptr) clears_->add();
 }
 
 void EffectEngine::reset() {
-    // What sounds now, and the start type, which plays next, start from silence; any other type that has
-    // played is cleared when it is chosen again (startFade).
-    clearType(active_);
-    clearType(previous_);
-    clearType(0);
-    active_ = 0;
-    previous_ = -1;
+    // What sounded is let go of (a preparing thread silences it before it is chosen again); the start type
+    // plays next, silent.
+    release(active_);
+    release(previous_);
+    active_ = previous_ = -1;
     pending_ = kNone;
     fadeLeft_ = 0;
+    if (effects_.empty()) return;
+    if (take(0))
+        active_ = 0;
+    else
+        pending_ = 0;
     quietFrames_ = tailFrames_.empty() ? 0 : tailFrames_[0];
     outQuietFrames_ = gapFrames_;
 }

@@ -3,6 +3,7 @@
 // Plays one of a list of effect types, with a crossfade at each change of type.
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <span>
 #include <vector>
@@ -23,8 +24,9 @@ class EffectEngine {
     EffectEngine(std::span<const EffectPreset> types, double sampleRate, ClearCounter* clears = nullptr);
     ~EffectEngine();
 
-    /// Brings the memory of the type that select(msb, lsb) would choose into use, on the calling thread
-    /// (any thread but the one that renders): call it before that select() reaches the renderer.
+    /// Brings the memory of the type that select(msb, lsb) would choose into use, and silences every type
+    /// the renderer has let go of, on the calling thread (any thread but the one that renders): call it
+    /// before that select() reaches the renderer, which then finds the type silent and ready.
     void prepare(int msb, int lsb);
     void select(int msb, int lsb);
     void process(const float* inL, const float* inR, float* outL, float* outR, int frames);
@@ -35,19 +37,32 @@ class EffectEngine {
     static constexpr int kChunk = 256;
     static constexpr int kNone = -2;  // no type waiting (-1 is the muted block)
     int find(int msb, int lsb) const;
+    /// Where each type stands between the renderer and the thread that prepares types.
+    enum TypeState : int {
+        kClean,     ///< silent and free: the renderer may take it as it is
+        kInUse,     ///< the renderer's
+        kDirty,     ///< let go of by the renderer, its state still sounding: to be silenced
+        kClearing,  ///< being silenced by a preparing thread
+    };
+
     void startFade(int next);
     void render(int index, const float* inL, const float* inR, float* outL, float* outR, int frames);
-    /// Silences a type that has played since it was last silenced.
-    void clearType(int index);
+    /// The renderer takes a type, silent: a type left dirty is silenced here (when no preparing thread
+    /// did); false while a preparing thread silences it (the renderer tries again at its next stretch).
+    bool take(int index);
+    /// The renderer lets go of a type; the next prepare() silences it.
+    void release(int index);
+    /// Silences every type the renderer has let go of (a preparing thread).
+    void tidy();
     /// A stretch with a broken input or output: silence out, the sounding types cleared, counted.
     void silenceBroken(float* outL, float* outR, int frames);
 
     std::span<const EffectPreset> types_;
     std::vector<std::unique_ptr<FaustEffect>> effects_;
     std::vector<long> tailFrames_;
-    std::vector<char> played_;  // each type has computed since it was last cleared (the renderer's)
+    std::unique_ptr<std::atomic<int>[]> states_;  // each type's TypeState
     ClearCounter* clears_;
-    int active_ = 0;
+    int active_ = -1;
     int previous_ = -1;
     int pending_ = kNone;
     int fadeFrames_;

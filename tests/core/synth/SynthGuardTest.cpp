@@ -131,6 +131,22 @@ TEST(EffectBlockGuard, APoisonedSampleGivesSilenceForItsBlockAndTheBlockPlaysAga
     }
 }
 
+/// A type chosen again after another played starts from silence: none of its old repeats comes back, and
+/// it plays what it is fed from then on.
+TEST(EffectBlockTypes, ATypeChosenAgainStartsSilent) {
+    VariationBlock block(kRate);  // Delay LCR
+    render(block, frames(0.3), sine(330, 0.5));
+    block.prepareType(0x46, 0);  // Tremolo, while Delay LCR's repeats are still on their way
+    block.setType(0x46, 0);
+    render(block, frames(0.1), [](int) { return 0.0f; });
+    block.prepareType(0x05, 0);
+    block.setType(0x05, 0);
+    const Stereo quiet = render(block, frames(1.0), [](int) { return 0.0f; });
+    EXPECT_EQ(peak(quiet.left, 0, frames(1.0)) + peak(quiet.right, 0, frames(1.0)), 0.0);
+    const Stereo again = render(block, frames(0.5), impulse());
+    EXPECT_NEAR(peak(again.left, frames(0.32), frames(0.35)), 1.0, 0.05) << "the left tap at 333 ms";
+}
+
 /// Part 1 into the mixer, a block at a time, its left output kept.
 struct Mixing {
     explicit Mixing(double rate = kRate) : mixer(rate, &clears) {}
