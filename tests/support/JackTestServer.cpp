@@ -75,7 +75,7 @@ bool exited(pid_t pid) {
 
 }  // namespace
 
-JackTestServer::JackTestServer() : name_(uniqueName()) {
+JackTestServer::JackTestServer(int rate) : name_(uniqueName()), rate_(rate) {
     logPath_ = (std::filesystem::temp_directory_path() / (name_ + ".log")).string();
 }
 
@@ -89,7 +89,7 @@ JackTestServer::~JackTestServer() { stop(); }
     std::vector<std::string> args = {"jackd",  realtimeAllowed() ? "--realtime" : "--no-realtime",
                                      "--name", name_,
                                      "-d",     "dummy",
-                                     "-r",     "48000",
+                                     "-r",     std::to_string(rate_),
                                      "-p",     "256"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());

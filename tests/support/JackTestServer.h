@@ -15,7 +15,8 @@ namespace keyvora::test {
 /// Starts jackd on demand and stops it when destroyed.
 class JackTestServer {
   public:
-    JackTestServer();
+    /// rate: the server's sample rate.
+    explicit JackTestServer(int rate = 48000);
     ~JackTestServer();
     JackTestServer(const JackTestServer&) = delete;
     JackTestServer& operator=(const JackTestServer&) = delete;
@@ -31,6 +32,7 @@ class JackTestServer {
 
     std::string name_;
     std::string logPath_;
+    int rate_;
     pid_t pid_ = -1;
     bool named_ = false;  // JACK_DEFAULT_SERVER names this server
     std::optional<std::string> previousServer_;

@@ -103,6 +103,8 @@ void JackProbe::forget(int closer) {
     std::erase_if(closers_, [closer](const auto& entry) { return entry.first == closer; });
 }
 
+double JackProbe::sampleRate() const { return connected() ? jack_get_sample_rate(client_) : 0; }
+
 bool JackProbe::portExists(const std::string& portName) const {
     return connected() && jack_port_by_name(client_, portName.c_str()) != nullptr;
 }

@@ -59,6 +59,8 @@ class JackProbe : public OutputServer {
     /// Called on a JACK thread when the server goes away; set it before connecting.
     void setLossListener(std::function<void()> listener) override;
 
+    /// The server's sample rate while connected; 0 when not.
+    double sampleRate() const;
     /// True while the server has a port of that full name.
     bool portExists(const std::string& portName) const;
     /// Runs `close` (on the thread that drops the probe's client) before the probe's own client closes

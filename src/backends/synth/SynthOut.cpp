@@ -5,14 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "backends/synth/FluidXgSynth.h"
 #include "backends/synth/VlEngine.h"
+#include "core/synth/OutputGuard.h"
 #include "core/synth/PeakLimiter.h"
 #include "core/synth/RenderIdle.h"
 #include "core/synth/XgLayer.h"
@@ -27,7 +32,9 @@ constexpr const char* kClientName = "Keyvora";
 constexpr double kGain = 0.85;
 
 /// FluidSynth's log is process-wide. Warnings and chatter are dropped; the latest error is kept so that
-/// a failed open can name its cause.
+/// a failed open can name its cause. Errors also come from the audio thread, so an error is kept in a slot
+/// of fixed size that its writer never waits for: a message that finds the slot busy (another one being
+/// written or taken at that moment) is dropped.
 class FluidLog {
   public:
     static void install() {
@@ -43,23 +50,37 @@ class FluidLog {
     static void clear() { take(); }
     /// The latest error since the last clear; empty when there was none.
     static std::string take() {
-        std::lock_guard lock(mutex());
-        return std::exchange(latest(), std::string());
+        Slot& slot = theSlot();
+        // Only a writer's copy of one message can hold the slot: a short, bounded wait.
+        while (slot.busy.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+        std::string text(slot.text.data(), slot.length);
+        slot.length = 0;
+        slot.busy.store(false, std::memory_order_release);
+        return text;
     }
 
   private:
-    // Errors also come from the audio thread.
+    struct Slot {
+        std::atomic<bool> busy{false};
+        std::array<char, 512> text{};
+        std::size_t length = 0;
+    };
+    static Slot& theSlot() {
+        static Slot slot;
+        return slot;
+    }
     static void keep(int /*level*/, const char* message, void* /*data*/) {
-        std::lock_guard lock(mutex());
-        latest() = message != nullptr ? message : "";
-    }
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::string& latest() {
-        static std::string text;
-        return text;
+        Slot& slot = theSlot();
+        if (slot.busy.exchange(true, std::memory_order_acquire)) return;
+        std::size_t length = 0;
+        if (message != nullptr) {
+            while (length < slot.text.size() && message[length] != '\0') {
+                slot.text[length] = message[length];
+                ++length;
+            }
+        }
+        slot.length = length;
+        slot.busy.store(false, std::memory_order_release);
     }
 };
 
@@ -83,14 +104,14 @@ class SynthEngine : public OutputConnection {
 
     bool usesJack() const override { return usesJack_; }
 
-    /// Makes the synthesizer and loads the SoundFont; the audio output is started by startAudio().
-    MidiResult load(const SynthOut::Options& options, const std::string& soundFont, std::string& detail) {
+    /// Makes the synthesizer for rate and loads the SoundFont; the audio output is started by startAudio().
+    MidiResult load(const std::string& soundFont, double rate, std::string& detail) {
         settings_ = new_fluid_settings();
         if (settings_ == nullptr) return midierr::kSynthFailed;
         fluid_settings_setstr(settings_, "synth.midi-bank-select", "xg");
         fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
-        fluid_settings_setnum(settings_, "synth.sample-rate", options.sampleRate);
+        fluid_settings_setnum(settings_, "synth.sample-rate", rate);
         fluid_settings_setnum(settings_, "synth.gain", kGain);
         // Each part renders into a stereo pair of its own, which the mixer takes to the output and the effect
         // blocks; FluidSynth's own reverb and chorus are not used.
@@ -117,11 +138,13 @@ class SynthEngine : public OutputConnection {
             if (detail.empty()) detail = soundFont + " cannot be loaded";
             return midierr::kNoSoundFont;
         }
-        double rate = options.sampleRate;
+        // FluidSynth keeps a rate within its own range; everything else follows the rate it took.
         fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
-        limiter_ = std::make_unique<PeakLimiter>(rate);
+        rate_ = rate;
+        limiter_ = std::make_unique<PeakLimiter>(rate, PeakLimiter::kCeiling, PeakLimiter::kReleaseSeconds,
+                                                 &clears_);
         idle_ = std::make_unique<RenderIdle>(rate, fluid_synth_get_internal_bufsize(synth_));
-        mixer_ = std::make_unique<XgMixer>(rate);
+        mixer_ = std::make_unique<XgMixer>(rate, &clears_);
         for (int part = 0; part < XgMixer::kParts; ++part) {
             partBuffers_[static_cast<std::size_t>(2 * part)] = mixer_->partLeft(part);
             partBuffers_[static_cast<std::size_t>(2 * part + 1)] = mixer_->partRight(part);
@@ -134,11 +157,14 @@ class SynthEngine : public OutputConnection {
         return midierr::kOk;
     }
 
-    MidiResult startAudio(const std::vector<std::string>& drivers, const SynthOut::JackLink& jack,
-                          std::string& detail) {
-        // "pulseaudio" also reaches PipeWire through its PulseAudio service. JACK is tried only while its
-        // server runs: a failed JACK open is what libjack must never see (see JackProbe).
-        const bool jackRuns = jack && jack();
+    /// Starts the first audio output of drivers that opens; jackRuns: a JACK server runs and accepts the
+    /// program (its rate is the synthesizer's), reached through jack.
+    MidiResult startAudio(const std::vector<std::string>& drivers, bool jackRuns,
+                          const SynthOut::JackLink& jack, std::string& detail) {
+        jackRate_ = jack.rate;
+        // "pulseaudio" also reaches PipeWire through its PulseAudio service, which takes the stream at the
+        // rate it is asked for; so does ALSA's default device. JACK is tried only while its server runs: a
+        // failed JACK open is what libjack must never see (see JackProbe).
         for (const std::string& name : drivers) {
             if (name == "jack" && !jackRuns) continue;
             FluidLog::clear();
@@ -153,6 +179,7 @@ class SynthEngine : public OutputConnection {
 
     MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
         if (size == 0) return midierr::kInvalidParam;
+        if (rateChanged()) return midierr::kNoDriver;
         const std::uint8_t status = bytes[0];
         if (status == 0xF0) return sendSysEx(bytes, size);
         if (status > 0xF0 && status != 0xFF) return midierr::kOk;  // clock, song position and the like
@@ -166,7 +193,7 @@ class SynthEngine : public OutputConnection {
     std::string failureDetail() const override { return failureDetail_; }
 
     bool render(float* left, float* right, int frames) {
-        if (driver_ != nullptr) return false;  // the audio thread owns the output
+        if (driver_ != nullptr || rateChanged_) return false;  // the audio thread owns the output
         std::fill(left, left + frames, 0.0f);
         std::fill(right, right + frames, 0.0f);
         float* out[] = {left, right};
@@ -174,6 +201,8 @@ class SynthEngine : public OutputConnection {
     }
 
     const RenderIdle& idle() const { return *idle_; }
+    const ClearCounter& clears() const { return clears_; }
+    double rate() const { return rate_; }
 
   private:
     /// Renders the output (overwritten) a stretch at a time; a stretch in which nothing can sound is
@@ -204,9 +233,30 @@ class SynthEngine : public OutputConnection {
         // The VL plug-in's part is channel 1's: its sound takes that part's dry level and sends.
         vl_->process(partBuffers_[0], partBuffers_[1], frames);
         mixer_->mix(left, right, frames);
+        if (mixer_->clearedInMix()) limiter_->reset();  // XG System On: everything after the parts afresh
         limiter_->process(left, right, frames);
         idle_->rendered(mixer_->silent() && !vl_->sounding() && limiter_->gain() == 1.0f, frames);
         return rendered;
+    }
+
+    /// True once the JACK server runs at another rate than the synthesizer was made for: everything would
+    /// sound at the wrong pitch and time, so the audio output closes and every message fails, naming the
+    /// cause, until the device is opened again (at the server's new rate).
+    bool rateChanged() {
+        if (driver_ == nullptr && !rateChanged_) return false;
+        if (!rateChanged_ && usesJack_ && jackRate_) {
+            const double now = jackRate_();
+            if (now > 0 && now != rate_) {
+                rateChanged_ = true;
+                delete_fluid_audio_driver(driver_);
+                driver_ = nullptr;
+                failureDetail_ = "the JACK server's sample rate changed from " +
+                                 std::to_string(std::lround(rate_)) + " to " +
+                                 std::to_string(std::lround(now)) +
+                                 " Hz; choose \"MIDI Mapper\" in the MIDI Device menu again";
+            }
+        }
+        return rateChanged_;
     }
 
     static int audioCallback(void* data, int frames, int /*effectCount*/, float* /*effects*/[], int channels,
@@ -230,6 +280,10 @@ class SynthEngine : public OutputConnection {
     fluid_synth_t* synth_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
     bool usesJack_ = false;
+    std::function<double()> jackRate_;  // the JACK server's rate now, while the output is JACK
+    bool rateChanged_ = false;
+    double rate_ = 0;
+    ClearCounter clears_;  // every stage's clearings after a broken output; outlives them all
     std::unique_ptr<PeakLimiter> limiter_;  // used only by the thread that renders
     std::unique_ptr<RenderIdle> idle_;      // woken by every message; asked by the thread that renders
     std::unique_ptr<XgMixer> mixer_;
@@ -280,7 +334,7 @@ SynthOut::~SynthOut() = default;
 
 std::string SynthOut::productName(int index) { return index == 0 ? "MIDI Mapper" : std::string(); }
 
-MidiResult SynthOut::build(std::unique_ptr<SynthEngine>& engine, std::string& detail) {
+MidiResult SynthOut::build(std::unique_ptr<SynthEngine>& engine, double rate, std::string& detail) {
     const std::string fallback =
         options_.fallbackSoundFont.empty() ? fluidDefaultSoundFont() : options_.fallbackSoundFont;
     const std::string soundFont = options_.soundFontFile.empty()
@@ -293,7 +347,7 @@ MidiResult SynthOut::build(std::unique_ptr<SynthEngine>& engine, std::string& de
     }
     FluidLog::clear();
     engine = std::make_unique<SynthEngine>(*this);
-    const MidiResult result = engine->load(options_, soundFont, detail);
+    const MidiResult result = engine->load(soundFont, rate, detail);
     if (result != midierr::kOk) engine.reset();
     return result;
 }
@@ -305,9 +359,21 @@ void SynthOut::prepareToOpen(int index) {
 }
 
 MidiResult SynthOut::buildAndStart(std::unique_ptr<SynthEngine>& engine, std::string& detail) {
-    MidiResult result = build(engine, detail);
+    // The synthesizer is made at the rate its output runs: the JACK server's when the output will be JACK
+    // (FluidSynth's JACK output would otherwise move FluidSynth alone to the server's rate, leaving the
+    // mixer, the effect blocks, the VL models and the limiter at the rate they were made for).
+    double rate = options_.sampleRate;
+    bool jackRuns = false;
+    if (!options_.offline && jack_ &&
+        std::find(options_.audioDrivers.begin(), options_.audioDrivers.end(), "jack") !=
+            options_.audioDrivers.end()) {
+        jackRuns = jack_.connect();
+        const double jackRate = jackRuns && jack_.rate ? jack_.rate() : 0;
+        if (jackRate > 0) rate = jackRate;
+    }
+    MidiResult result = build(engine, rate, detail);
     if (result != midierr::kOk || options_.offline) return result;
-    result = engine->startAudio(options_.audioDrivers, jack_, detail);
+    result = engine->startAudio(options_.audioDrivers, jackRuns, jack_, detail);
     if (result != midierr::kOk) engine.reset();
     return result;
 }
@@ -334,5 +400,9 @@ bool SynthOut::render(float* left, float* right, int frames) {
 bool SynthOut::idle() const { return engine_ != nullptr && engine_->idle().idle(); }
 
 long SynthOut::skippedFrames() const { return engine_ != nullptr ? engine_->idle().skippedFrames() : 0; }
+
+long SynthOut::clearings() const { return engine_ != nullptr ? engine_->clears().count() : 0; }
+
+double SynthOut::sampleRate() const { return engine_ != nullptr ? engine_->rate() : 0; }
 
 }  // namespace keyvora

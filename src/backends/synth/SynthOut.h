@@ -29,12 +29,20 @@ class SynthOut : public OutputBackend {
         bool offline = false;  ///< no audio output: the sound is only made by render()
         /// FluidSynth's audio outputs, tried in this order; "jack" only while a JACK server runs.
         std::vector<std::string> audioDrivers = {"jack", "pulseaudio", "alsa"};
-        double sampleRate = 48000;  ///< rate of render(); an audio output brings its own
+        /// Rate of render(), and of an audio output that takes the rate it is asked for (PulseAudio, ALSA);
+        /// a JACK output runs at its server's.
+        double sampleRate = 48000;
     };
 
-    /// Reaches the program's JACK server before the audio output is chosen: true when a server runs and
-    /// accepts the program. An empty link never tries JACK.
-    using JackLink = std::function<bool()>;
+    /// The program's JACK server as the synthesizer reaches it. An empty link never tries JACK.
+    struct JackLink {
+        /// Reaches the server before the audio output is chosen: true when a server runs and accepts the
+        /// program.
+        std::function<bool()> connect;
+        /// The server's sample rate while connect() has reached it, else 0; never connects.
+        std::function<double()> rate;
+        explicit operator bool() const { return static_cast<bool>(connect); }
+    };
 
     SynthOut() : SynthOut(Options{}) {}
     /// `jack` is the program's JACK probe; a probe of its own when none is given.
@@ -60,12 +68,17 @@ class SynthOut : public OutputBackend {
     bool idle() const;
     /// The frames the open synthesizer has written as silence without rendering them.
     long skippedFrames() const;
+    /// How many times a stage of the open synthesizer (a part's sound, an effect block, the reverb, the
+    /// limiter) found its output broken (not finite, or absurdly loud), cleared itself and gave silence.
+    long clearings() const;
+    /// The rate the open synthesizer runs at (its audio output's); 0 when none is open.
+    double sampleRate() const;
 
   private:
     friend class SynthEngine;
 
     /// The synthesizer made, its SoundFont loaded; kOk or why it could not be.
-    MidiResult build(std::unique_ptr<SynthEngine>& engine, std::string& detail);
+    MidiResult build(std::unique_ptr<SynthEngine>& engine, double rate, std::string& detail);
     /// build(), then the audio output started (unless offline); kOk or why not, with no engine then.
     MidiResult buildAndStart(std::unique_ptr<SynthEngine>& engine, std::string& detail);
 

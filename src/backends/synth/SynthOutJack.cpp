@@ -7,8 +7,9 @@
 namespace keyvora {
 
 SynthOut::SynthOut(Options options, std::shared_ptr<JackProbe> jack)
-    : SynthOut(std::move(options), [probe = jack ? std::move(jack) : std::make_shared<JackProbe>()] {
-          return probe->connect();
-      }) {}
+    : SynthOut(std::move(options), [&jack] {
+          auto probe = jack ? std::move(jack) : std::make_shared<JackProbe>();
+          return JackLink{[probe] { return probe->connect(); }, [probe] { return probe->sampleRate(); }};
+      }()) {}
 
 }  // namespace keyvora

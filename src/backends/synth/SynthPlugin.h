@@ -21,7 +21,7 @@ struct SynthPluginApi {
 };
 
 /// Changes whenever SynthPluginApi or a type it passes changes.
-inline constexpr int kSynthPluginVersion = 1;
+inline constexpr int kSynthPluginVersion = 2;
 /// The library's file name without ".so", and the name of its entry function.
 inline constexpr const char* kSynthPluginName = "keyvora-synth";
 inline constexpr const char* kSynthPluginEntry = "keyvora_synth_plugin";

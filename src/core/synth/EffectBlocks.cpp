@@ -10,6 +10,8 @@ EffectBlock::~EffectBlock() = default;
 
 void EffectBlock::setType(int msb, int lsb) { engine_->select(msb, lsb); }
 
+void EffectBlock::prepareType(int msb, int lsb) { engine_->prepare(msb, lsb); }
+
 void EffectBlock::process(const float* inL, const float* inR, float* outL, float* outR, int frames) {
     engine_->process(inL, inR, outL, outR, frames);
 }
@@ -18,10 +20,10 @@ void EffectBlock::reset() { engine_->reset(); }
 
 bool EffectBlock::silent() const { return engine_->silent(); }
 
-VariationBlock::VariationBlock(double sampleRate)
-    : EffectBlock(std::make_unique<EffectEngine>(variationTypes(), sampleRate)) {}
+VariationBlock::VariationBlock(double sampleRate, ClearCounter* clears)
+    : EffectBlock(std::make_unique<EffectEngine>(variationTypes(), sampleRate, clears)) {}
 
-ChorusBlock::ChorusBlock(double sampleRate)
-    : EffectBlock(std::make_unique<EffectEngine>(chorusTypes(), sampleRate)) {}
+ChorusBlock::ChorusBlock(double sampleRate, ClearCounter* clears)
+    : EffectBlock(std::make_unique<EffectEngine>(chorusTypes(), sampleRate, clears)) {}
 
 }  // namespace keyvora

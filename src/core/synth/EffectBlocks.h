@@ -7,6 +7,7 @@
 
 namespace keyvora {
 
+class ClearCounter;
 class EffectEngine;
 
 /// What the variation and chorus blocks share: a type chosen by its XG number, played on stereo blocks.
@@ -21,7 +22,12 @@ class EffectBlock {
     /// The XG type (MSB and LSB). An unknown LSB plays the type's first one (LSB 0); an unknown MSB, or one
     /// that means no effect, mutes the block's output. A change makes no click.
     void setType(int msb, int lsb);
+    /// Brings the memory of that type into use on the calling thread, which is not the one that renders:
+    /// call it before the type is set, so that setting it faults in no fresh page.
+    void prepareType(int msb, int lsb);
     /// Processes a block of any length: stereo input (the sum of the sends), stereo WET output (overwritten).
+    /// A stretch whose output would be broken (not finite, or absurdly loud) is silence, and the block's
+    /// state is cleared.
     void process(const float* inL, const float* inR, float* outL, float* outR, int frames);
     /// Silences the state and returns to the start type (XG System On).
     void reset();
@@ -39,7 +45,8 @@ class EffectBlock {
 /// variation list (parameter 02 01 40), at XG's default parameters; 00 is no effect. Start type Delay LCR.
 class VariationBlock : public EffectBlock {
   public:
-    explicit VariationBlock(double sampleRate);
+    /// clears: counts the stretches silenced as broken (none when null).
+    explicit VariationBlock(double sampleRate, ClearCounter* clears = nullptr);
 };
 
 /// XG's chorus block: types 41 (Chorus 1-4), 42 (Celeste 1-4), 43 (Flanger 1-3) with their XG LSBs,
@@ -47,7 +54,7 @@ class VariationBlock : public EffectBlock {
 /// Chorus 1 (41 00).
 class ChorusBlock : public EffectBlock {
   public:
-    explicit ChorusBlock(double sampleRate);
+    explicit ChorusBlock(double sampleRate, ClearCounter* clears = nullptr);
 };
 
 }  // namespace keyvora

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/synth/OutputGuard.h"
+
 namespace keyvora {
 
 namespace {
@@ -76,8 +78,10 @@ void setTaps(FaustEffect& effect, const EffectPreset& type) {
 
 }  // namespace
 
-EffectEngine::EffectEngine(std::span<const EffectPreset> types, double sampleRate)
+EffectEngine::EffectEngine(std::span<const EffectPreset> types, double sampleRate, ClearCounter* clears)
     : types_(types),
+      states_(std::make_unique<std::atomic<int>[]>(types.size())),
+      clears_(clears),
       fadeFrames_(std::max(1, static_cast<int>(sampleRate * kFadeSeconds))),
       gapFrames_(std::lround(sampleRate * kGapSeconds)) {
     const int rate = static_cast<int>(std::lround(sampleRate));
@@ -92,6 +96,7 @@ EffectEngine::EffectEngine(std::span<const EffectPreset> types, double sampleRat
         effects_.push_back(std::move(effect));
         tailFrames_.push_back(static_cast<long>(type.tailSeconds * sampleRate));
     }
+    if (!effects_.empty()) effects_[0]->prepare();  // the start type plays from the start
     reset();
 }
 
@@ -105,6 +110,40 @@ int EffectEngine::find(int msb, int lsb) const {
         if (first < 0 && types_[i].lsb == 0) first = i;
     }
     return first;
+}
+
+void EffectEngine::prepare(int msb, int lsb) {
+    const int index = find(msb, lsb);
+    if (index >= 0) effects_[static_cast<std::size_t>(index)]->prepare();
+    tidy();
+}
+
+void EffectEngine::tidy() {
+    for (std::size_t index = 0; index < effects_.size(); ++index) {
+        int dirty = kDirty;
+        if (!states_[index].compare_exchange_strong(dirty, kClearing, std::memory_order_acq_rel)) continue;
+        effects_[index]->clear();
+        states_[index].store(kClean, std::memory_order_release);
+    }
+}
+
+bool EffectEngine::take(int index) {
+    if (index < 0) return true;
+    std::atomic<int>& state = states_[static_cast<std::size_t>(index)];
+    int now = state.load(std::memory_order_acquire);
+    if (now == kInUse) return true;
+    if (now == kClean && state.compare_exchange_strong(now, kInUse, std::memory_order_acq_rel)) return true;
+    if (now == kDirty && state.compare_exchange_strong(now, kInUse, std::memory_order_acq_rel)) {
+        // No preparing thread silenced it since the renderer let go of it (a type chosen again within its
+        // own fade, XG System On on the start type): its pages are in memory, so this faults in none.
+        effects_[static_cast<std::size_t>(index)]->clear();
+        return true;
+    }
+    return false;  // being silenced right now
+}
+
+void EffectEngine::release(int index) {
+    if (index >= 0) states_[static_cast<std::size_t>(index)].store(kDirty, std::memory_order_release);
 }
 
 void EffectEngine::select(int msb, int lsb) {
@@ -126,9 +165,12 @@ void EffectEngine::select(int msb, int lsb) {
 
 void EffectEngine::startFade(int next) {
     if (next == active_) return;
+    if (!take(next)) {
+        pending_ = next;
+        return;
+    }
     previous_ = active_;
     active_ = next;
-    if (active_ >= 0) effects_[active_]->clear();
     fadeLeft_ = fadeFrames_;
 }
 
@@ -139,14 +181,23 @@ void EffectEngine::render(int index, const float* inL, const float* inR, float* 
         std::fill_n(outR, frames, 0.0f);
         return;
     }
-    effects_[index]->compute(inL, inR, outL, outR, frames);
+    effects_[static_cast<std::size_t>(index)]->compute(inL, inR, outL, outR, frames);
 }
 
 void EffectEngine::process(const float* inL, const float* inR, float* outL, float* outR, int frames) {
     for (int done = 0; done < frames;) {
+        // A type that could not be taken at its choice (a preparing thread was silencing it) is taken now.
+        if (fadeLeft_ == 0 && pending_ != kNone) startFade(std::exchange(pending_, kNone));
         const int n = std::min(kChunk, frames - done);
         const float* l = inL + done;
         const float* r = inR + done;
+        if (brokenSound(l, n) || brokenSound(r, n)) {
+            // A broken input would hide in a state that bounds its output (a level detector, a shaper):
+            // it never enters. The stretch is silence, and what sounded starts afresh.
+            silenceBroken(outL + done, outR + done, n);
+            done += n;
+            continue;
+        }
         bool quiet = true;
         for (int i = 0; i < n && quiet; ++i) quiet = std::abs(l[i]) < kQuiet && std::abs(r[i]) < kQuiet;
         quietFrames_ = quiet ? quietFrames_ + n : 0;
@@ -162,6 +213,7 @@ void EffectEngine::process(const float* inL, const float* inR, float* outL, floa
                 if (fadeLeft_ > 0) --fadeLeft_;
             }
             if (fadeLeft_ == 0) {
+                release(previous_);
                 previous_ = -1;
                 if (pending_ != kNone) startFade(std::exchange(pending_, kNone));
             }
@@ -169,22 +221,43 @@ void EffectEngine::process(const float* inL, const float* inR, float* outL, floa
             std::copy_n(newL_.data(), n, outL + done);
             std::copy_n(newR_.data(), n, outR + done);
         }
+        // A poisoned or runaway state would sound again at the next send: the types that made this start
+        // afresh, and the stretch is silence.
+        if (brokenSound(outL + done, n) || brokenSound(outR + done, n))
+            silenceBroken(outL + done, outR + done, n);
         float top = 0.0f;
-        for (int i = 0; i < n; ++i)
-            top = std::max(top, std::max(std::abs(outL[done + i]), std::abs(outR[done + i])));
+        for (int i = 0; i < n; ++i) top = louder(louder(top, outL[done + i]), outR[done + i]);
         outQuietFrames_ = top < kSilence ? outQuietFrames_ + n : 0;
         done += n;
     }
 }
 
+void EffectEngine::silenceBroken(float* outL, float* outR, int frames) {
+    std::fill_n(outL, frames, 0.0f);
+    std::fill_n(outR, frames, 0.0f);
+    for (int index : {active_, previous_}) {
+        if (index >= 0) effects_[static_cast<std::size_t>(index)]->clear();  // the renderer's own
+    }
+    quietFrames_ = 0;  // what comes next is heard out before the block counts as silent
+    outQuietFrames_ = 0;
+    if (clears_ != nullptr) clears_->add();
+}
+
 void EffectEngine::reset() {
-    active_ = 0;
-    previous_ = -1;
+    // What sounded is let go of (a preparing thread silences it before it is chosen again); the start type
+    // plays next, silent.
+    release(active_);
+    release(previous_);
+    active_ = previous_ = -1;
     pending_ = kNone;
     fadeLeft_ = 0;
+    if (effects_.empty()) return;
+    if (take(0))
+        active_ = 0;
+    else
+        pending_ = 0;
     quietFrames_ = tailFrames_.empty() ? 0 : tailFrames_[0];
     outQuietFrames_ = gapFrames_;
-    effects_[0]->clear();
 }
 
 bool EffectEngine::silent() const {

@@ -43,8 +43,8 @@ namespace {
 using DspPointer = std::unique_ptr<::dsp, FaustEffect::Release>;
 
 /// A generated DSP object in pages of its own, fresh from the system and so all zero: the silent state that
-/// instanceClear() would write. Its delay lines (up to 2 MB a type) stay unmapped until the type first
-/// plays, so the types nobody chooses cost no memory.
+/// instanceClear() would write. Its delay lines (up to 2 MB a type) stay unmapped until the type is first
+/// chosen (FaustEffect::prepare), so the types nobody chooses cost no memory.
 template <typename Dsp>
 DspPointer made(int sampleRate) {
     void* pages = mmap(nullptr, sizeof(Dsp), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -121,6 +121,10 @@ void FaustEffect::set(const char* label, float value) {
 }
 
 void FaustEffect::clear() { dsp_->instanceClear(); }
+
+void FaustEffect::prepare() {
+    std::call_once(prepared_, [this] { dsp_->instanceClear(); });
+}
 
 void FaustEffect::compute(const float* inL, const float* inR, float* outL, float* outR, int frames) {
     // The generated code reads its inputs only.

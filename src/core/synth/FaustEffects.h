@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 
 #include "core/synth/EffectTypes.h"
 
@@ -23,6 +24,10 @@ class FaustEffect {
     void set(const char* label, float value);
     /// Silences the state (the delay lines and filters); allocates nothing.
     void clear();
+    /// Brings the state's pages into memory (writing its silent state) the first time it is called, so
+    /// that the thread that renders never meets a fresh page. Call it on any thread before the effect's
+    /// first compute(); later calls do nothing.
+    void prepare();
     /// Stereo in, stereo out, frames at most as long as the caller's buffers.
     void compute(const float* inL, const float* inR, float* outL, float* outR, int frames);
 
@@ -36,6 +41,7 @@ class FaustEffect {
     std::unique_ptr<::dsp, Release> dsp_;
     struct Entries;
     std::unique_ptr<Entries> entries_;
+    std::once_flag prepared_;
 };
 
 }  // namespace keyvora

@@ -4,16 +4,27 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/synth/OutputGuard.h"
+
 namespace keyvora {
 
 namespace {
 constexpr float kUnity = 0.99999f;  // closer than this to 1 is no limiting (−0.0001 dB)
 }  // namespace
 
-PeakLimiter::PeakLimiter(double sampleRate, float ceiling, double releaseSeconds)
-    : ceiling_(ceiling), release_(static_cast<float>(1 - std::exp(-1 / (releaseSeconds * sampleRate)))) {}
+PeakLimiter::PeakLimiter(double sampleRate, float ceiling, double releaseSeconds, ClearCounter* clears)
+    : ceiling_(ceiling),
+      release_(static_cast<float>(1 - std::exp(-1 / (releaseSeconds * sampleRate)))),
+      clears_(clears) {}
 
 void PeakLimiter::process(float* left, float* right, int frames) {
+    if (brokenSound(left, frames) || brokenSound(right, frames)) {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        gain_ = 1.0f;
+        if (clears_ != nullptr) clears_->add();
+        return;
+    }
     if (gain_ == 1.0f) {
         // Most blocks stay below the ceiling: one look over them and they pass untouched.
         float top = 0.0f;

@@ -2,8 +2,10 @@
 #include "core/synth/XgMixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/synth/EffectBlocks.h"
+#include "core/synth/OutputGuard.h"
 #include "core/synth/RoomReverb.h"
 
 namespace keyvora {
@@ -34,22 +36,14 @@ float effectGain(int value) { return static_cast<float>(value) / 64; }
 
 int packType(int msb, int lsb) { return (msb & 0x7F) << 8 | (lsb & 0x7F); }
 
-/// Adds from × gain to to, the gain moving from g0 to g1 across the frames (no step, so no click).
-void addRamped(float* to, const float* from, float g0, float g1, int frames) {
-    if (g0 == g1) {
-        for (int i = 0; i < frames; ++i) to[i] += from[i] * g1;
-        return;
-    }
-    const float step = (g1 - g0) / static_cast<float>(frames);
-    for (int i = 0; i < frames; ++i) to[i] += from[i] * (g0 + step * static_cast<float>(i + 1));
-}
-
 }  // namespace
 
-XgMixer::XgMixer(double sampleRate)
-    : variation_(std::make_unique<VariationBlock>(sampleRate)),
-      chorus_(std::make_unique<ChorusBlock>(sampleRate)),
-      reverb_(std::make_unique<RoomReverb>(sampleRate)) {
+XgMixer::XgMixer(double sampleRate, ClearCounter* clears)
+    : glideFrames_(std::max(1, static_cast<int>(std::lround(sampleRate * kGlideSeconds)))),
+      counter_(clears),
+      variation_(std::make_unique<VariationBlock>(sampleRate, clears)),
+      chorus_(std::make_unique<ChorusBlock>(sampleRate, clears)),
+      reverb_(std::make_unique<RoomReverb>(sampleRate, clears)) {
     for (auto& buffer : parts_) buffer.assign(kBlockFrames, 0.0f);
     for (Bus* bus : {&reverbIn_, &chorusIn_, &variationIn_, &wet_}) {
         bus->left.assign(kBlockFrames, 0.0f);
@@ -66,7 +60,14 @@ XgMixer::XgMixer(double sampleRate)
     effectLevels_[static_cast<std::size_t>(XgEffectLevel::VariationConnection)] = 0;
     chorusType_ = packType(XgEffectSection::kStartChorus.msb, XgEffectSection::kStartChorus.lsb);
     variationType_ = packType(XgEffectSection::kStartVariation.msb, XgEffectSection::kStartVariation.lsb);
-    for (auto& gains : gains_) gains[static_cast<std::size_t>(XgPartLevel::Dry)] = 1;
+    // The levels start where they stand, without a glide.
+    for (auto& gains : gains_) {
+        Glide& dry = gains[static_cast<std::size_t>(XgPartLevel::Dry)];
+        dry.value = dry.target = 1;
+    }
+    for (std::size_t level = 0; level < kXgEffectLevelCount; ++level) {
+        effectGains_[level].value = effectGains_[level].target = effectGain(effectLevels_[level].load());
+    }
 }
 
 XgMixer::~XgMixer() = default;
@@ -83,48 +84,75 @@ void XgMixer::setEffectLevel(XgEffectLevel level, int value) {
 }
 
 void XgMixer::setChorusType(int msb, int lsb) {
-    chorusType_.store(packType(msb, lsb), std::memory_order_relaxed);
+    chorus_->prepareType(msb, lsb);
+    chorusType_.store(packType(msb, lsb), std::memory_order_release);
 }
 
 void XgMixer::setVariationType(int msb, int lsb) {
-    variationType_.store(packType(msb, lsb), std::memory_order_relaxed);
+    variation_->prepareType(msb, lsb);
+    variationType_.store(packType(msb, lsb), std::memory_order_release);
 }
 
 void XgMixer::setReverb(const ReverbSetting& setting) {
+    const std::lock_guard lock(reverbWriter_);
+    const unsigned sequence = reverbSequence_.load(std::memory_order_relaxed);
+    reverbSequence_.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
     reverbSetting_[0].store(static_cast<float>(setting.roomSize), std::memory_order_relaxed);
     reverbSetting_[1].store(static_cast<float>(setting.damping), std::memory_order_relaxed);
     reverbSetting_[2].store(static_cast<float>(setting.width), std::memory_order_relaxed);
     reverbSetting_[3].store(static_cast<float>(setting.level), std::memory_order_relaxed);
+    reverbSequence_.store(sequence + 2, std::memory_order_release);
 }
 
 void XgMixer::clear() { clears_.fetch_add(1, std::memory_order_release); }
 
+void XgMixer::aim(Glide& glide, float target) const {
+    if (target == glide.target) return;
+    glide.target = target;
+    glide.left = glideFrames_;
+    glide.step = (target - glide.value) / static_cast<float>(glideFrames_);
+}
+
 void XgMixer::takeSettings() {
     const unsigned clears = clears_.load(std::memory_order_acquire);
-    if (clears != appliedClears_) {
+    clearedInMix_ = clears != appliedClears_;
+    if (clearedInMix_) {
         appliedClears_ = clears;
         variation_->reset();
         chorus_->reset();
         reverb_->clear();
         appliedChorus_ = appliedVariation_ = -1;  // the blocks' own start types may differ from ours
     }
-    const int chorus = chorusType_.load(std::memory_order_relaxed);
+    const int chorus = chorusType_.load(std::memory_order_acquire);
     if (chorus != appliedChorus_) {
         chorus_->setType(chorus >> 8, chorus & 0x7F);
         appliedChorus_ = chorus;
     }
-    const int variation = variationType_.load(std::memory_order_relaxed);
+    const int variation = variationType_.load(std::memory_order_acquire);
     if (variation != appliedVariation_) {
         variation_->setType(variation >> 8, variation & 0x7F);
         appliedVariation_ = variation;
     }
-    const ReverbSetting reverb{
-        reverbSetting_[0].load(std::memory_order_relaxed), reverbSetting_[1].load(std::memory_order_relaxed),
-        reverbSetting_[2].load(std::memory_order_relaxed), reverbSetting_[3].load(std::memory_order_relaxed)};
-    if (!(reverb == appliedReverb_)) {
-        reverb_->set(reverb);
-        appliedReverb_ = reverb;
+    // The reverb's settings as one: a setting being written, or written while they were read, waits for
+    // the next block.
+    const unsigned before = reverbSequence_.load(std::memory_order_acquire);
+    if (before != appliedReverbSequence_ && before % 2 == 0) {
+        const ReverbSetting reverb{reverbSetting_[0].load(std::memory_order_relaxed),
+                                   reverbSetting_[1].load(std::memory_order_relaxed),
+                                   reverbSetting_[2].load(std::memory_order_relaxed),
+                                   reverbSetting_[3].load(std::memory_order_relaxed)};
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (reverbSequence_.load(std::memory_order_relaxed) == before) {
+            appliedReverbSequence_ = before;
+            if (!(reverb == appliedReverb_)) {
+                reverb_->set(reverb);
+                appliedReverb_ = reverb;
+            }
+        }
     }
+    for (std::size_t level = 0; level < kXgEffectLevelCount; ++level)
+        aim(effectGains_[level], effectGain(effectLevels_[level].load(std::memory_order_relaxed)));
 }
 
 bool XgMixer::sendParts(float* left, float* right, int frames) {
@@ -134,8 +162,15 @@ bool XgMixer::sendParts(float* left, float* right, int frames) {
     bool sounded = false;
     for (int part = 0; part < kParts; ++part) {
         Gains& gains = gains_[static_cast<std::size_t>(part)];
-        const float* partL = partLeft(part);
-        const float* partR = partRight(part);
+        float* partL = partLeft(part);
+        float* partR = partRight(part);
+        // A part whose sound is broken is left out of this block, so that it reaches neither the output
+        // nor a block's state.
+        if (brokenSound(partL, frames) || brokenSound(partR, frames)) {
+            std::fill(partL, partL + frames, 0.0f);
+            std::fill(partR, partR + frames, 0.0f);
+            if (counter_ != nullptr) counter_->add();
+        }
         // A part with no sounding voice renders exact zeros: nothing to mix, only its gains to take.
         bool quiet = true;
         for (int i = 0; i < frames && quiet; ++i) quiet = partL[i] == 0 && partR[i] == 0;
@@ -145,24 +180,31 @@ bool XgMixer::sendParts(float* left, float* right, int frames) {
             const int value =
                 partLevels_[static_cast<std::size_t>(part)][level].load(std::memory_order_relaxed);
             // With the insertion connection no part feeds the variation.
-            const float target = which == XgPartLevel::Variation && !system ? 0 : partGain(which, value);
-            const float start = gains[level];
-            gains[level] = target;
-            if (quiet || (start == 0 && target == 0)) continue;
+            aim(gains[level], which == XgPartLevel::Variation && !system ? 0 : partGain(which, value));
+            if (quiet || gains[level].silent()) continue;
             float* toL = buses[level] != nullptr ? buses[level]->left.data() : left;
             float* toR = buses[level] != nullptr ? buses[level]->right.data() : right;
-            addRamped(toL, partL, start, target, frames);
-            addRamped(toR, partR, start, target, frames);
+            addGliding(toL, toR, partL, partR, gains[level], frames);
         }
     }
     return sounded;
 }
 
-void XgMixer::addScaled(Bus& to, const Bus& from, float gain, int frames) {
-    if (gain == 0) return;
+void XgMixer::addGliding(float* toLeft, float* toRight, const float* fromLeft, const float* fromRight,
+                         const Glide& glide, int frames) {
+    if (glide.left == 0) {
+        const float gain = glide.value;
+        if (gain == 0) return;
+        for (int i = 0; i < frames; ++i) {
+            toLeft[i] += fromLeft[i] * gain;
+            toRight[i] += fromRight[i] * gain;
+        }
+        return;
+    }
     for (int i = 0; i < frames; ++i) {
-        to.left[static_cast<std::size_t>(i)] += from.left[static_cast<std::size_t>(i)] * gain;
-        to.right[static_cast<std::size_t>(i)] += from.right[static_cast<std::size_t>(i)] * gain;
+        const float gain = glide.at(i);
+        toLeft[i] += fromLeft[i] * gain;
+        toRight[i] += fromRight[i] * gain;
     }
 }
 
@@ -177,15 +219,13 @@ void XgMixer::mix(float* left, float* right, int frames) {
         std::fill(bus->right.begin(), bus->right.begin() + frames, 0.0f);
     }
     partsQuiet_ = !sendParts(left, right, frames);
-    const auto gain = [this](XgEffectLevel level) {
-        return effectGain(effectLevels_[static_cast<std::size_t>(level)].load(std::memory_order_relaxed));
+    const auto send = [&](Bus& to, XgEffectLevel level) {
+        addGliding(to.left.data(), to.right.data(), wet_.left.data(), wet_.right.data(),
+                   effectGains_[static_cast<std::size_t>(level)], frames);
     };
-    const auto toOutput = [&](float g) {
-        if (g == 0) return;
-        for (std::size_t i = 0; i < n; ++i) {
-            left[i] += wet_.left[i] * g;
-            right[i] += wet_.right[i] * g;
-        }
+    const auto toOutput = [&](XgEffectLevel level) {
+        addGliding(left, right, wet_.left.data(), wet_.right.data(),
+                   effectGains_[static_cast<std::size_t>(level)], frames);
     };
 
     // A block that is silent and gets nothing is left out.
@@ -198,21 +238,31 @@ void XgMixer::mix(float* left, float* right, int frames) {
     if (fed(variationIn_, n) || !variation_->silent()) {
         variation_->process(variationIn_.left.data(), variationIn_.right.data(), wet_.left.data(),
                             wet_.right.data(), frames);
-        toOutput(gain(XgEffectLevel::VariationReturn));
-        addScaled(reverbIn_, wet_, gain(XgEffectLevel::VariationToReverb), frames);
-        addScaled(chorusIn_, wet_, gain(XgEffectLevel::VariationToChorus), frames);
+        toOutput(XgEffectLevel::VariationReturn);
+        send(reverbIn_, XgEffectLevel::VariationToReverb);
+        send(chorusIn_, XgEffectLevel::VariationToChorus);
     }
     if (fed(chorusIn_, n) || !chorus_->silent()) {
         chorus_->process(chorusIn_.left.data(), chorusIn_.right.data(), wet_.left.data(), wet_.right.data(),
                          frames);
-        toOutput(gain(XgEffectLevel::ChorusReturn));
-        addScaled(reverbIn_, wet_, gain(XgEffectLevel::ChorusToReverb), frames);
+        toOutput(XgEffectLevel::ChorusReturn);
+        send(reverbIn_, XgEffectLevel::ChorusToReverb);
     }
     if (fed(reverbIn_, n) || !reverb_->silent()) {
         reverb_->process(reverbIn_.left.data(), reverbIn_.right.data(), wet_.left.data(), wet_.right.data(),
                          frames);
-        toOutput(gain(XgEffectLevel::ReverbReturn));
+        toOutput(XgEffectLevel::ReverbReturn);
     }
+
+    // Every glide moves on by the block, whether its sound was mixed or not.
+    const auto moveOn = [frames](Glide& glide) {
+        if (glide.left == 0) return;
+        const int step = std::min(glide.left, frames);
+        glide.left -= step;
+        glide.value = glide.left == 0 ? glide.target : glide.value + glide.step * static_cast<float>(step);
+    };
+    for (Gains& gains : gains_) std::for_each(gains.begin(), gains.end(), moveOn);
+    std::for_each(effectGains_.begin(), effectGains_.end(), moveOn);
 }
 
 bool XgMixer::silent() const {

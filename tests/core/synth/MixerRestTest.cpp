@@ -99,12 +99,15 @@ TEST(MixerRest, ABlockStartingAgainPlaysFromItsFirstFrameWithoutAClick) {
 
     MixerRig fresh;  // the same tone into a delay that never rested, once the levels have settled
     delayOnly(fresh.mixer);
-    fresh.play(kBlock, [](int) { return 0.0f; });
-    fresh.play(frames(1.2), [&](int i) { return tone(i - kBlock); });
+    const int settle = frames(XgMixer::kGlideSeconds) + kBlock;  // the levels' glide from the start values
+    fresh.play(settle, [](int) { return 0.0f; });
+    const int freshAt = fresh.fed;
+    fresh.play(frames(1.2), [&](int i) { return tone(i - freshAt); });
 
     float largest = 0;
     for (int i = 0; i < frames(1.2); ++i)
-        largest = std::max(largest, std::abs(restarted[i] - fresh.out[kBlock + i]));
+        largest =
+            std::max(largest, std::abs(restarted[i] - fresh.out[static_cast<std::size_t>(freshAt + i)]));
     EXPECT_LT(largest, 1e-5f) << "every repeat comes, from the first one on";
     // Delay LCR's right repeat (166.7 ms) starts the wet sound: no step at its start steeper than the
     // tone's own.
