@@ -25,7 +25,7 @@ constexpr double kFadeSeconds = 0.004;    // a new note fades the one still soun
 constexpr double kSmoothSeconds = 0.005;  // volume, expression and pan glide to a new value this fast
 // A new note's set-up (a bore or a string filled, a reed set speaking) runs ahead of its sound, at most
 // this much a period, so that no period carries all of it.
-constexpr int kPrimeTicks = 4096, kPrimeTicksPerFrame = 8;
+constexpr int kPrimeTicks = 2048, kPrimeTicksPerFrame = 4;
 // A voice's sample beyond this (24 dB above full scale), or one not finite, is a fault: the voice is
 // cleared and gives silence for that block.
 constexpr double kAbsurd = 16.0;
@@ -97,7 +97,7 @@ struct VlEngine::Voice {
     }
 
     void choose(const VlVoiceSpec& chosen) {
-        silence();  // the new voice starts from rest
+        if (model != nullptr) silence();  // the new voice starts from rest
         spec = &chosen;
         model = models[static_cast<std::size_t>(chosen.family)].get();
         model->vibrato(spec->vibrato);
@@ -105,9 +105,10 @@ struct VlEngine::Voice {
         updateEq();
     }
 
-    /// Ends the sound at once: every model, filter and smoother of the chain back at rest.
+    /// Ends the sound at once: the model, every filter and smoother of the chain back at rest (the other
+    /// models were cleared when the voice left them).
     void silence() {
-        for (const auto& each : models) each->silence();
+        model->silence();
         notes.clear();
         phase = Phase::Idle;
         releasing = false;
@@ -176,10 +177,21 @@ struct VlEngine::Voice {
         begin(key, velocity);
     }
 
+    /// A new note: its model starts in the next render (see prime()), so that note-ons queued together
+    /// cost no more than the last of them.
     void begin(int newKey, int velocity) {
         key = newKey;
         pendingKey = -1;
         velocityPressure = 0.45 + 0.4 * velocity / 127.0;
+        releasing = false;
+        env = envStep = 0;
+        started = false;
+        phase = Phase::Priming;
+    }
+
+    /// The model starts the note.
+    void start() {
+        started = true;
         updateControls();
         model->start(hz(key), pressure / 1.2);
         model->shape(tone);
@@ -196,11 +208,11 @@ struct VlEngine::Voice {
             model->breathe(pressure);
             prerollLeft = clock.ticks(kSpeakingSeconds * tonguing);
         }
-        phase = Phase::Priming;
     }
 
     /// Runs the new note's set-up within the budget of ticks; the note sounds once it is done.
     void prime(int& budget) {
+        if (!started) start();
         const int filled = model->prime(budget);
         budget -= filled;
         if (budget <= 0) return;  // the model may have more to do
@@ -238,7 +250,7 @@ struct VlEngine::Voice {
 
     void release() {
         if (phase == Phase::Priming) {
-            silence();  // released before it sounded
+            phase = Phase::Idle;  // released before it sounded; the next start clears the model
             return;
         }
         if (releasing) return;
@@ -249,7 +261,7 @@ struct VlEngine::Voice {
 
     void retune(int newKey) {
         key = newKey;
-        model->retune(hz(key));
+        if (sounding() && (phase != Phase::Priming || started)) model->retune(hz(key));
     }
 
     std::size_t family() const { return static_cast<std::size_t>(spec->family); }
@@ -382,7 +394,7 @@ struct VlEngine::Voice {
         } else {
             bendRange = std::min(semitones + std::min(value, 99) / 100.0, double{kMostBendSemitones});
         }
-        if (sounding()) model->retune(hz(key));
+        retune(key);
     }
 
     static constexpr int kNoRpn = 0x3FFF;
@@ -402,6 +414,7 @@ struct VlEngine::Voice {
     // The note.
     Phase phase = Phase::Idle;
     bool releasing = false;
+    bool started = false;  // the model has started the note being set up
     int pendingKey = -1, pendingVelocity = 0;
     int prerollLeft = 0;
     double velocityPressure = 0.85;
@@ -492,7 +505,7 @@ void VlEngine::apply(const Event& event) {
             break;
         case Event::Type::PitchBend:
             v.bend = (event.a - 8192) / 8192.0;
-            if (v.sounding()) v.model->retune(v.hz(v.key));
+            v.retune(v.key);
             break;
         case Event::Type::Parameter:
             v.controls.parameter(event.a, event.b);
@@ -553,7 +566,7 @@ void VlEngine::controller(int number, int value) {
             v.expression = 127;
             v.bend = 0;
             v.rpn = Voice::kNoRpn;
-            if (v.sounding()) v.model->retune(v.hz(v.key));
+            v.retune(v.key);
             break;
         default:
             v.controls.controller(number, value);

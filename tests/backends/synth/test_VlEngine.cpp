@@ -150,10 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A note whose set-up needs 15,000 steps of its model, with a hard tongue besides (0.15 s of the model
 // run silently), is spread over short periods: no 64-frame period (1.3 ms at 48 kHz) does more than
-// 5,000 steps, and the note sounds within 10 periods. A hundred note-ons queued in one period cost no
-// more than one.
+// 3,000 steps, a fifth of the set-up, and the note sounds within 15 periods (20 ms). A hundred note-ons
+// queued in one period cost no more than one.
 TEST(VlWork, ANoteOnsSetUpIsSpreadOverThePeriods) {
-    constexpr long kMostPerPeriod = 5000;
+    constexpr long kMostPerPeriod = 3000;
     FakeVlPart part(/*blown=*/true, /*setUpSteps=*/15000);
     part.choose(kSqueezeProgram);
     part.engine.vlParameter(0x08, 127);  // Tonguing: the hardest tongue
@@ -175,7 +175,7 @@ TEST(VlWork, ANoteOnsSetUpIsSpreadOverThePeriods) {
     EXPECT_LE(most, kMostPerPeriod);
     EXPECT_GE(part.log.primed, 15000) << "the set-up was skipped";
     EXPECT_GE(sounding, 0);
-    EXPECT_LT(sounding, 10);
+    EXPECT_LT(sounding, 15);
 
     part.engine.vlNoteOff(60);
     for (int key = 20; key < 120; ++key) {
