@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a VL voice costs: one sounding physical model of each family with every VL control moved (the
-// whole sound chain at work), as a share of one core at 48 kHz; and the built-in synthesizer's render of
-// 16 SoundFont notes with and without a VL voice beside them.
+// whole sound chain at work), as a share of one core at 48 kHz; the longest 64-frame period while notes
+// start; and the built-in synthesizer's render of 16 SoundFont notes with and without a VL voice beside
+// them.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -133,11 +135,55 @@ void vlBesideSixteenNotes(benchmark::State& state) {
     state.counters["with_vl_core_pct"] = 100 * vlSeconds / audioSeconds;
 }
 
+/// Periods of 64 frames at 48 kHz on one VL part whose notes start as costly as they can: a low note
+/// (the longest bore to fill) with the hardest tongue (the model run silently until it speaks), a new one
+/// every 8 periods, or 50 queued in one period when range(0) is 1. Reports the longest period and the
+/// 99.9th percentile, in microseconds, against the period's 1333 µs.
+void vlNoteOnPeriods(benchmark::State& state) {
+    constexpr int kPeriod = 64;
+    const bool queued = state.range(0) == 1;
+    VlEngine engine(kRate);
+    engine.vlProgram(112, 58);      // Bras-Tuba
+    engine.vlParameter(0x08, 127);  // Tonguing
+    std::vector<float> left(kPeriod), right(kPeriod);
+    std::vector<double> periods;
+    periods.reserve(1 << 16);
+    int key = 28;
+    for (auto _ : state) {
+        for (int period = 0; period < 800; ++period) {
+            if (period % 8 == 0) {
+                const int count = queued ? 50 : 1;
+                for (int i = 0; i < count; ++i) {
+                    engine.vlNoteOff(key);
+                    key = key == 40 ? 28 : key + 1;
+                    engine.vlNoteOn(key, 100);
+                }
+            }
+            const double began = threadCpuSeconds();
+            engine.process(left.data(), right.data(), kPeriod);
+            benchmark::DoNotOptimize(left.data());
+            const double seconds = threadCpuSeconds() - began;
+            periods.push_back(seconds);
+            state.SetIterationTime(seconds);
+        }
+    }
+    std::sort(periods.begin(), periods.end());
+    state.counters["max_us"] = 1e6 * periods.back();
+    state.counters["p99_9_us"] = 1e6 * periods[periods.size() * 999 / 1000];
+    state.counters["period_us"] = 1e6 * kPeriod / kRate;
+    state.SetLabel(queued ? "50 note-ons queued in one period" : "one note-on every 8 periods");
+}
+
 BENCHMARK(oneVlVoice)
     ->Name("OneVlVoice")
     ->DenseRange(0, static_cast<int>(kVlFamilyCount) - 1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(vlNoteOnPeriods)
+    ->Name("VlNoteOnPeriods")
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(vlBesideSixteenNotes)
     ->Name("VlBesideSixteenSoundFontNotes")
     ->UseManualTime()

@@ -19,6 +19,9 @@ namespace keyvora {
 class VlEngine final : public VlSynth {
   public:
     explicit VlEngine(double sampleRate);
+    /// The VL part playing the given models (one per family, made for notes down to 12 Hz and ticked at
+    /// sampleRate) instead of its own.
+    VlEngine(double sampleRate, VlModelSet models);
     ~VlEngine() override;
     VlEngine(const VlEngine&) = delete;
     VlEngine& operator=(const VlEngine&) = delete;
@@ -38,6 +41,8 @@ class VlEngine final : public VlSynth {
     void process(float* left, float* right, int frames);
     /// True while a note or its release sounds (the audio thread, after process()).
     bool sounding() const;
+    /// How many times a voice that broke (a sample not finite, or far beyond full scale) was cleared.
+    std::uint64_t clearings() const { return clearings_.load(std::memory_order_relaxed); }
 
   private:
     struct Event {
@@ -59,11 +64,13 @@ class VlEngine final : public VlSynth {
 
     void push(Event event);
     void apply(const Event& event);
+    void controller(int number, int value);
 
     static constexpr std::size_t kQueueSize = 4096;
     std::array<Event, kQueueSize> queue_{};
     std::atomic<std::size_t> written_{0}, read_{0};
     std::unique_ptr<Voice> voice_;
+    std::atomic<std::uint64_t> clearings_{0};
 };
 
 }  // namespace keyvora

@@ -32,7 +32,10 @@ namespace {
 /// moves little.
 class ReedModel final : public VlModel, stk::Saxofony {
   public:
-    ReedModel(double lowestHz, double position) : Saxofony(lowestHz) { setBlowPosition(position); }
+    ReedModel(double lowestHz, double position, const VlClock& clock) : Saxofony(lowestHz) {
+        setBlowPosition(position);
+        vibrato_.setFrequency(clock.hz(kVibratoHz));
+    }
     void start(double hz, double /*strength*/) override {
         silence();
         setFrequency(hz);
@@ -62,6 +65,7 @@ class ReedModel final : public VlModel, stk::Saxofony {
     }
 
   private:
+    static constexpr double kVibratoHz = 5.735;
     double breath_ = 0.0;
     VlNoise white_;
 };
@@ -69,7 +73,9 @@ class ReedModel final : public VlModel, stk::Saxofony {
 /// A single reed on a cylindrical bore.
 class ClarinetModel final : public VlModel, stk::Clarinet {
   public:
-    explicit ClarinetModel(double lowestHz) : Clarinet(lowestHz) {}
+    ClarinetModel(double lowestHz, const VlClock& clock) : Clarinet(lowestHz) {
+        vibrato_.setFrequency(clock.hz(kVibratoHz));
+    }
     void start(double hz, double /*strength*/) override {
         silence();
         setFrequency(hz);
@@ -91,6 +97,7 @@ class ClarinetModel final : public VlModel, stk::Clarinet {
     }
 
   private:
+    static constexpr double kVibratoHz = 5.735;
     double breath_ = 0.0;
     VlNoise white_;
 };
@@ -98,7 +105,9 @@ class ClarinetModel final : public VlModel, stk::Clarinet {
 /// An air jet across the open end of a bore.
 class FluteModel final : public VlModel, stk::Flute {
   public:
-    explicit FluteModel(double lowestHz) : Flute(lowestHz) {}
+    FluteModel(double lowestHz, const VlClock& clock) : Flute(lowestHz) {
+        vibrato_.setFrequency(clock.hz(kVibratoHz));
+    }
     void start(double hz, double /*strength*/) override {
         silence();
         retune(hz);
@@ -125,6 +134,7 @@ class FluteModel final : public VlModel, stk::Flute {
     }
 
   private:
+    static constexpr double kVibratoHz = 5.925;
     double breath_ = 0.0;
     VlNoise white_;
 };
@@ -132,6 +142,10 @@ class FluteModel final : public VlModel, stk::Flute {
 /// An air jet across the neck of a bottle (a resonator of one mode).
 class BottleModel final : public VlModel, stk::BlowBotl {
   public:
+    explicit BottleModel(const VlClock& clock) : clock_(clock) {
+        vibrato_.setFrequency(clock.hz(kVibratoHz));
+        dcBlock_.setBlockZero(clock.perTick(kDcZero));
+    }
     void start(double hz, double /*strength*/) override {
         silence();
         retune(hz);
@@ -145,23 +159,29 @@ class BottleModel final : public VlModel, stk::BlowBotl {
         radius_ = 0.9975 + 0.0015 * tone;  // a tighter neck rings longer and purer
         resonate();
     }
-    void noise(double amount) override { noiseGain_ = 40.0 * amount; }
+    void noise(double amount) override { noiseGain_ = kNoise * amount; }
     void vibrato(double depth) override { vibratoGain_ = 0.05 * depth; }
     void stop() override {}
     void silence() override {
         BlowBotl::clear();
+        dcBlock_.clear();
         breath_ = 0.0;
     }
     double tick() override {
         const double breath = breath_ + vibratoGain_ * vibrato_.tick();
         const double across = breath - resonator_.lastOut();
-        const double turbulence = noiseGain_ * white_.tick() * breath * (1.0 + across);
+        // The jet's turbulence grows with the flow across the neck, which stays within the jet's reach.
+        const double turbulence = noiseGain_ * white_.tick() * breath * (1.0 + std::clamp(across, -1.0, 1.0));
         resonator_.tick(breath + turbulence - jetTable_.tick(across) * across);
         return 0.2 * dcBlock_.tick(across);
     }
 
   private:
-    void resonate() { resonator_.setResonance(hz_, radius_, true); }
+    static constexpr double kVibratoHz = 5.925;
+    static constexpr double kDcZero = 0.99;
+    static constexpr double kNoise = 24.0;
+    void resonate() { resonator_.setResonance(hz_, clock_.perTick(radius_), true); }
+    VlClock clock_;
     double hz_ = 220.0;
     double radius_ = 0.9975;
     double breath_ = 0.0;
@@ -177,21 +197,28 @@ class BottleModel final : public VlModel, stk::BlowBotl {
 /// lets out, its highs.
 class LipModel final : public VlModel {
   public:
-    explicit LipModel(double lowestHz)
-        : bore_(kPartial, std::ceil((kPartial + 1) * kVlModelRate / lowestHz) + 2) {
+    LipModel(double lowestHz, const VlClock& clock)
+        : clock_(clock),
+          loudest_(loudestLoop()),
+          bore_(kPartial, std::ceil((kPartial + 1) * kVlModelRate / lowestHz) + 2) {
         dcBlock_.setBlockZero(kDcZero);
         bell_.setPole(kBellPole);
-        vibrato_.setFrequency(kVibratoHz);
+        vibrato_.setFrequency(clock.hz(kVibratoHz));
     }
     void start(double hz, double /*strength*/) override {
         silence();
         hz_ = hz;
         tune();
         lead();
-        // The tongue's release sets the bore ringing at the mode the lips are to sound.
-        const double w = 2 * std::numbers::pi * modeHz() / kVlModelRate;
-        const auto length = static_cast<int>(bore_.getDelay());
-        for (int i = 0; i < length; ++i) bore_.tick(kTongue * std::sin(w * i));
+        // The tongue's release sets the bore ringing at the mode the lips are to sound (see prime()).
+        toneW_ = 2 * std::numbers::pi * modeHz() / kVlModelRate;
+        toneAt_ = 0;
+        toneLength_ = static_cast<int>(bore_.getDelay());
+    }
+    int prime(int budget) override {
+        const int steps = std::min(budget, toneLength_ - toneAt_);
+        for (int i = 0; i < steps; ++i, ++toneAt_) bore_.tick(kTongue * std::sin(toneW_ * toneAt_));
+        return steps;
     }
     void retune(double hz) override {
         const bool slur = std::abs(hz / hz_ - 1.0) > kSlurRatio;  // not a pitch bend's small step
@@ -222,6 +249,7 @@ class LipModel final : public VlModel {
         bell_.clear();
         dcBlock_.clear();
         mouth_ = pressure_ = 0.0;
+        toneAt_ = toneLength_ = 0;
     }
     double tick() override {
         const double blow = mouth_ * (1.0 + noiseGain_ * white_.tick() + vibratoGain_ * vibrato_.tick());
@@ -236,7 +264,7 @@ class LipModel final : public VlModel {
         pressure_ = 2.0 * incoming + zh * root;
         bore_.tick(dcBlock_.tick(pressure_ - incoming));
         if (leading_ > 0 && --leading_ == 0) tuneLips();
-        return inside_ * pressure_ + radiation_ * (arriving - incoming / loopGain_);
+        return inside_ * pressure_ + radiation_ * bright_ * (arriving - incoming / loopGain_);
     }
 
   private:
@@ -253,18 +281,43 @@ class LipModel final : public VlModel {
     static constexpr double kRadiation = 40.0;
     static constexpr double kTongue = 0.1;
     static constexpr double kVibratoHz = 5.5;
+    static constexpr double kBrightHz = 700.0;
 
     double modeHz() const { return hz_ / kPartial * (kPartial + step_); }
 
-    /// The bore for the key, its length less what the bell and the DC block add to the loop at the mode
-    /// sounded (so that the mode is in tune), and the lips settled below that mode.
-    void tune() {
-        const double w = 2 * std::numbers::pi * modeHz() / kVlModelRate;
+    /// What the bell passes back into the bore at w radians a sample (the rest it radiates).
+    static std::complex<double> loopBell(double w) {
+        return (1.0 - kBellPole) / (1.0 - kBellPole * std::polar(1.0, -w));
+    }
+
+    /// What the bell and the DC block do to a wave once round the bore, at w radians a sample.
+    static std::complex<double> loopResponse(double w) {
         const std::complex<double> z = std::polar(1.0, -w);
-        const std::complex<double> bell = (1.0 - kBellPole) / (1.0 - kBellPole * z);
-        const std::complex<double> loop = bell * (1.0 - z) / (1.0 - kDcZero * z);
-        bore_.setDelay(kVlModelRate * kPartial / hz_ + std::arg(loop) / w);
-        loopGain_ = kReflection / std::abs(loop);
+        return loopBell(w) * (1.0 - z) / (1.0 - kDcZero * z);
+    }
+
+    /// The most the bell and the DC block pass at any frequency (a little under 1, at a few hundred
+    /// hertz): the bound of the loop's gain at every mode of the bore, whatever the key.
+    static double loudestLoop() {
+        double most = 0.0;
+        for (double w = 1e-5; w < std::numbers::pi; w *= 1.001)
+            most = std::max(most, std::abs(loopResponse(w)));
+        return most * 1.0001;  // what lies between the points of the search
+    }
+
+    /// The bore for the key, its length less what the bell and the DC block add to the loop at the mode
+    /// sounded (so that the mode is in tune), and the lips settled below that mode. The reflection makes
+    /// up for the bell's loss at the mode sounded, but never lets a wave come back louder at any mode:
+    /// on a high key the bore's lower modes pass the bell almost whole, and would grow without end.
+    void tune() {
+        const double w = std::min(2 * std::numbers::pi * modeHz() / kVlModelRate, 0.99 * std::numbers::pi);
+        const std::complex<double> loop = loopResponse(w);
+        bore_.setDelay(std::max(kVlModelRate * kPartial / hz_ + std::arg(loop) / w, 1.0));
+        loopGain_ = std::min(kReflection / std::abs(loop), kReflection / loudest_);
+        // The bell lets out more of a higher mode; above kBrightHz the sound it radiates is kept at the
+        // level it has there, so that a high note is no louder than the middle of the range.
+        bright_ = std::min(1.0, std::abs(1.0 - loopBell(2 * std::numbers::pi * kBrightHz / kVlModelRate)) /
+                                    std::abs(1.0 - loopBell(w)));
         leading_ = 0;
         tuneLips();
     }
@@ -275,7 +328,7 @@ class LipModel final : public VlModel {
 
     /// The lips lead the bore onto a new note, as a player's do, then settle.
     void lead() {
-        leading_ = static_cast<int>(kLeadSeconds * kVlModelRate);
+        leading_ = clock_.ticks(kLeadSeconds);
         setLips(kLipLead);
     }
 
@@ -288,6 +341,8 @@ class LipModel final : public VlModel {
         lip_.setGain(std::norm(1.0 - radius * std::polar(1.0, 2 * std::numbers::pi * lipHz / kVlModelRate)));
     }
 
+    VlClock clock_;
+    double loudest_;  // see loudestLoop()
     stk::DelayA bore_;
     stk::BiQuad lip_;
     stk::OnePole bell_;
@@ -297,23 +352,27 @@ class LipModel final : public VlModel {
     double hz_ = 220.0;
     int step_ = 0;
     int leading_ = 0;
-    double mouth_ = 0.0, pressure_ = 0.0, loopGain_ = kReflection;
+    double toneW_ = 0.0;
+    int toneAt_ = 0, toneLength_ = 0;
+    double mouth_ = 0.0, pressure_ = 0.0, loopGain_ = kReflection, bright_ = 1.0;
     double impedance_ = kImpedance, radiation_ = kRadiation, inside_ = 1.0, noiseGain_ = 0.0,
            vibratoGain_ = 0.0;
 };
 
 /// The bow's speed comes from the VL part: STK's envelope is set to rise at once and hold.
 template <typename Envelope>
-void holdEnvelope(Envelope& envelope) {
-    envelope.setAllTimes(0.001, 0.001, 1.0, 0.001);
+void holdEnvelope(Envelope& envelope, const VlClock& clock) {
+    const double instant = clock.stkSeconds(0.001);
+    envelope.setAllTimes(instant, instant, 1.0, instant);
 }
 
 /// A bowed string; the embouchure is the bow's pressure on the string.
 class BowedModel final : public VlModel, stk::Bowed {
   public:
-    explicit BowedModel(double lowestHz) : Bowed(lowestHz) {
-        holdEnvelope(adsr_);
+    BowedModel(double lowestHz, const VlClock& clock) : Bowed(lowestHz) {
+        holdEnvelope(adsr_, clock);
         vibratoGain_ = 0.0;
+        vibrato_.setFrequency(clock.hz(kVibratoHz));
     }
     void start(double hz, double /*strength*/) override {
         silence();
@@ -332,6 +391,9 @@ class BowedModel final : public VlModel, stk::Bowed {
         maxVelocity_ = 0.0;
     }
     double tick() override { return Bowed::tick(); }
+
+  private:
+    static constexpr double kVibratoHz = 6.12723;
 };
 
 /// A plucked string: a noise burst shaped by the pick, ringing in the string's loop.
@@ -341,14 +403,19 @@ class PluckedModel final : public VlModel, stk::Plucked {
     void start(double hz, double strength) override {
         Plucked::clear();
         setFrequency(hz);
-        // The pick: a harder pluck lets more of the burst's upper partials into the string.
+        // The pick: a harder pluck lets more of the burst's upper partials into the string (see prime()).
         const double amplitude = std::clamp(strength, 0.05, 1.0);
         pickFilter_.setPole(0.999 - amplitude * 0.15);
         pickFilter_.setGain(amplitude * 0.5);
-        const auto length = static_cast<int>(delayLine_.getDelay());
-        for (int i = 0; i < length; ++i) {
+        burstLeft_ = static_cast<int>(delayLine_.getDelay());
+    }
+    int prime(int budget) override {
+        const int steps = std::min(budget, burstLeft_);
+        for (int i = 0; i < steps; ++i) {
             delayLine_.tick(0.6 * delayLine_.lastOut() + pickFilter_.tick(white_.tick()));
         }
+        burstLeft_ -= steps;
+        return steps;
     }
     void retune(double hz) override { setFrequency(hz); }
     void breathe(double /*pressure*/) override {}
@@ -356,19 +423,25 @@ class PluckedModel final : public VlModel, stk::Plucked {
     void noise(double /*amount*/) override {}
     void vibrato(double /*depth*/) override {}
     void stop() override { noteOff(0.03); }
-    void silence() override { Plucked::clear(); }
+    void silence() override {
+        Plucked::clear();
+        burstLeft_ = 0;
+    }
     double tick() override { return Plucked::tick(); }
     bool blown() const override { return false; }
 
   private:
     VlNoise white_;
+    int burstLeft_ = 0;
 };
 
 /// A plucked string on a buzzing bridge: its pitch swoops onto the note after the pluck, and the bridge
 /// keeps feeding noise into the string while the pluck's envelope lasts.
 class SitarModel final : public VlModel, stk::Sitar {
   public:
-    explicit SitarModel(double lowestHz) : Sitar(lowestHz) {}
+    SitarModel(double lowestHz, const VlClock& clock) : Sitar(lowestHz), swoop_(clock.perTick(kSwoop)) {
+        envelope_.setAllTimes(clock.stkSeconds(0.001), clock.stkSeconds(0.04), 0.0, clock.stkSeconds(0.5));
+    }
     void start(double hz, double strength) override {
         Sitar::clear();
         tune(hz, 1.0 + 0.05 * white_.tick());
@@ -381,10 +454,14 @@ class SitarModel final : public VlModel, stk::Sitar {
     void noise(double /*amount*/) override {}
     void vibrato(double /*depth*/) override {}
     void stop() override { loopGain_ = 0.97; }
-    void silence() override { Sitar::clear(); }
+    void silence() override {
+        Sitar::clear();
+        envelope_.setValue(0.0);
+        delay_ = targetDelay_;
+    }
     double tick() override {
         if (std::abs(targetDelay_ - delay_) > 0.001) {
-            delay_ *= targetDelay_ < delay_ ? 0.99999 : 1.00001;
+            delay_ *= targetDelay_ < delay_ ? swoop_ : 1.0 / swoop_;
             delayLine_.setDelay(delay_);
         }
         const double buzz = amGain_ * envelope_.tick() * white_.tick();
@@ -393,6 +470,8 @@ class SitarModel final : public VlModel, stk::Sitar {
     bool blown() const override { return false; }
 
   private:
+    static constexpr double kSwoop = 0.99999;  // how far the string's length moves each tick at 48 kHz
+
     /// The string's length for hz, started `swoop` times off it.
     void tune(double hz, double swoop) {
         targetDelay_ = Stk::sampleRate() / hz;
@@ -400,6 +479,7 @@ class SitarModel final : public VlModel, stk::Sitar {
         delayLine_.setDelay(delay_);
         loopGain_ = std::min(0.995 + hz * 0.0000005, 0.9995);
     }
+    double swoop_;
     VlNoise white_;
 };
 
@@ -407,6 +487,7 @@ class SitarModel final : public VlModel, stk::Sitar {
 /// hard the mallet is (a shorter strike reaches the upper modes).
 class StruckModel final : public VlModel {
   public:
+    explicit StruckModel(const VlClock& clock) : clock_(clock), strikeLength_(clock.ticks(0.0012)) {}
     void start(double hz, double strength) override {
         retune(hz);
         for (stk::BiQuad& mode : modes_) mode.clear();
@@ -418,9 +499,7 @@ class StruckModel final : public VlModel {
         tune(kRingSeconds);
     }
     void breathe(double /*pressure*/) override {}
-    void shape(double tone) override {
-        strikeLength_ = static_cast<int>(kVlModelRate * (0.0012 - 0.0008 * tone));
-    }
+    void shape(double tone) override { strikeLength_ = std::max(clock_.ticks(0.0012 - 0.0008 * tone), 1); }
     void noise(double /*amount*/) override {}
     void vibrato(double /*depth*/) override {}
     void stop() override { tune(kDampedSeconds); }
@@ -453,36 +532,38 @@ class StruckModel final : public VlModel {
             const double modeHz = hz_ * kRatios[i];
             gains_[i] = modeHz < 0.45 * kVlModelRate ? kLevels[i] : 0.0;
             const double ring = seconds / (1.0 + i);
-            const double radius = std::pow(0.001, 1.0 / (ring * kVlModelRate));
+            const double radius = std::pow(0.001, 1.0 / (ring * clock_.rate));
             modes_[i].setResonance(std::min(modeHz, 0.45 * kVlModelRate), radius, true);
         }
     }
 
+    VlClock clock_;
     std::array<stk::BiQuad, kModes> modes_;
     std::array<double, kModes> gains_{};
     double hz_ = 220.0;
     double strength_ = 0.0;
-    int strikeLength_ = static_cast<int>(kVlModelRate * 0.0012);
+    int strikeLength_;
     int strike_ = 0;
 };
 
 }  // namespace
 
-std::array<std::unique_ptr<VlModel>, kVlFamilyCount> makeVlModels(double lowestHz) {
-    std::array<std::unique_ptr<VlModel>, kVlFamilyCount> models;
+VlModelSet makeVlModels(double lowestHz, double sampleRate) {
+    const VlClock clock(sampleRate);
+    VlModelSet models;
     const auto set = [&models](VlFamily family, std::unique_ptr<VlModel> model) {
         models[static_cast<std::size_t>(family)] = std::move(model);
     };
-    set(VlFamily::Saxophone, std::make_unique<ReedModel>(lowestHz, 0.2));
-    set(VlFamily::Clarinet, std::make_unique<ClarinetModel>(lowestHz));
-    set(VlFamily::Flute, std::make_unique<FluteModel>(lowestHz));
-    set(VlFamily::Bottle, std::make_unique<BottleModel>());
-    set(VlFamily::Brass, std::make_unique<LipModel>(lowestHz));
-    set(VlFamily::Bowed, std::make_unique<BowedModel>(lowestHz));
+    set(VlFamily::Saxophone, std::make_unique<ReedModel>(lowestHz, 0.2, clock));
+    set(VlFamily::Clarinet, std::make_unique<ClarinetModel>(lowestHz, clock));
+    set(VlFamily::Flute, std::make_unique<FluteModel>(lowestHz, clock));
+    set(VlFamily::Bottle, std::make_unique<BottleModel>(clock));
+    set(VlFamily::Brass, std::make_unique<LipModel>(lowestHz, clock));
+    set(VlFamily::Bowed, std::make_unique<BowedModel>(lowestHz, clock));
     set(VlFamily::Plucked, std::make_unique<PluckedModel>(lowestHz));
-    set(VlFamily::Sitar, std::make_unique<SitarModel>(lowestHz));
-    set(VlFamily::FreeReed, std::make_unique<ReedModel>(lowestHz, 0.1));
-    set(VlFamily::ModalBar, std::make_unique<StruckModel>());
+    set(VlFamily::Sitar, std::make_unique<SitarModel>(lowestHz, clock));
+    set(VlFamily::FreeReed, std::make_unique<ReedModel>(lowestHz, 0.1, clock));
+    set(VlFamily::ModalBar, std::make_unique<StruckModel>(clock));
     return models;
 }
 

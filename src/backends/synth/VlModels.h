@@ -4,6 +4,7 @@
 // rawwave file: every excitation is a breath, a bow, a noise burst or a strike pulse made here.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -53,6 +54,10 @@ class VlModel {
     virtual void stop() = 0;
     /// Clears every delay and filter: the model falls silent at once.
     virtual void silence() = 0;
+    /// What start() leaves to do before the note sounds (a bore or a string filled with its first
+    /// wave), done a share at a time so that no single audio period carries all of it: does at most
+    /// `budget` steps and returns how many it did (fewer than `budget`: nothing is left).
+    virtual int prime(int /*budget*/) { return 0; }
     virtual double tick() = 0;
     /// True for reeds, jets, lips and bows, which sound only while blown or bowed.
     virtual bool blown() const { return true; }
@@ -62,7 +67,27 @@ class VlModel {
 /// an engine at another rate scales every frequency it passes by kVlModelRate / its own rate.
 constexpr double kVlModelRate = 48000;
 
-/// One model of every family, made for notes down to lowestHz (at kVlModelRate).
-std::array<std::unique_ptr<VlModel>, kVlFamilyCount> makeVlModels(double lowestHz);
+/// The rate a model is ticked at (the output's) against the rate its STK parts count in, so that every
+/// time and frequency the model sets keeps its value in seconds and hertz.
+struct VlClock {
+    explicit VlClock(double sampleRate) : rate(sampleRate), toModel(kVlModelRate / sampleRate) {}
+    /// A frequency as STK's oscillators and filters count it.
+    double hz(double realHz) const { return realHz * toModel; }
+    /// A time as STK's envelopes count it.
+    double stkSeconds(double seconds) const { return seconds / toModel; }
+    /// A time in ticks.
+    int ticks(double seconds) const { return static_cast<int>(seconds * rate); }
+    /// A per-tick factor (a pole, a decay) chosen for kVlModelRate, at this rate.
+    double perTick(double atModelRate) const { return std::pow(atModelRate, toModel); }
+
+    double rate, toModel;
+};
+
+/// One model of each family, in the order of VlFamily.
+using VlModelSet = std::array<std::unique_ptr<VlModel>, kVlFamilyCount>;
+
+/// One model of every family, ticked at sampleRate, made for notes down to lowestHz (in the models'
+/// frequencies, see kVlModelRate).
+VlModelSet makeVlModels(double lowestHz, double sampleRate);
 
 }  // namespace keyvora

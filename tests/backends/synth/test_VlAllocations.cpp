@@ -34,6 +34,7 @@ namespace {
 // the allocations are counted.
 TEST(VlAllocations, RenderingEveryVoiceWithEveryControlAllocatesNothing) {
     VlEngine engine(48000);
+    allocations = 0;  // whatever another test of this program left
     std::vector<float> left(256), right(256);
     float loudest = 0;
     const auto render = [&](int blocks) {
