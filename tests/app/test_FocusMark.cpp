@@ -216,6 +216,30 @@ class FocusMarkTest : public MainWindowTest {
         return key->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
+    /// With the focus on `control` from the keyboard: grabs it, presses Tab and grabs it again. The two
+    /// pictures differ by a whole mark on the control's edge and nowhere else.
+    void expectMarkTakenAwayByTab(QWidget* control) {
+        if (control == group()) {
+            // The focused key carries the mark; Tab takes it away.
+            QWidget* key = form->keyboard()->touch(group()->currentKey());
+            const QImage marked = keyPicture(key);
+            tab();
+            const QImage plain = keyPicture(key);
+            EXPECT_TRUE(wholeMark(marked, plain, QRect(QPoint(2, 2), key->size() - QSize(4, 4))));
+        } else {
+            const QImage marked = around(control);
+            tab();
+            const QImage plain = around(control);
+            EXPECT_FALSE(samePicture(marked, plain));
+            EXPECT_TRUE(wholeMark(marked, plain, inAround(control)));
+            // The control the focus went to, where it stands in the same picture.
+            QRect next;
+            if (focus() != nullptr && focus()->parentWidget() == control->parentWidget())
+                next = focus()->geometry().translated(-aroundArea(control).topLeft());
+            EXPECT_EQ(changedOutside(marked, plain, inAround(control), next), 0);
+        }
+    }
+
     /// Every control of the window that Tab can reach in the current mode, found from the widgets.
     QList<QWidget*> reachable() const {
         QList<QWidget*> found;
@@ -246,28 +270,9 @@ TEST_F(FocusMarkTest, EveryControlTabReachesShowsAWideContrastingMarkOnItsOwnEdg
             QWidget* control = focus();
             ASSERT_NE(control, nullptr);
             ++visited[control];
-            const QString name = control->objectName();
-            SCOPED_TRACE(name.toStdString());
+            SCOPED_TRACE(control->objectName().toStdString());
             const QRect geometry = control->geometry();
-            if (control == group()) {
-                // The focused key carries the mark; Tab takes it away.
-                QWidget* key = form->keyboard()->touch(group()->currentKey());
-                const QImage marked = keyPicture(key);
-                tab();
-                const QImage plain = keyPicture(key);
-                EXPECT_TRUE(wholeMark(marked, plain, QRect(QPoint(2, 2), key->size() - QSize(4, 4))));
-            } else {
-                const QImage marked = around(control);
-                tab();
-                const QImage plain = around(control);
-                EXPECT_FALSE(samePicture(marked, plain));
-                EXPECT_TRUE(wholeMark(marked, plain, inAround(control)));
-                // The control the focus went to, where it stands in the same picture.
-                QRect next;
-                if (focus() != nullptr && focus()->parentWidget() == control->parentWidget())
-                    next = focus()->geometry().translated(-aroundArea(control).topLeft());
-                EXPECT_EQ(changedOutside(marked, plain, inAround(control), next), 0);
-            }
+            expectMarkTakenAwayByTab(control);
             EXPECT_EQ(control->geometry(), geometry);
             if (focus() == first) break;
         }
@@ -275,6 +280,19 @@ TEST_F(FocusMarkTest, EveryControlTabReachesShowsAWideContrastingMarkOnItsOwnEdg
         for (QWidget* control : expected)
             EXPECT_EQ(visited[control], 1) << control->objectName().toStdString();
         EXPECT_EQ(static_cast<qsizetype>(visited.size()), expected.size());
+
+        // The voice lists' other options, which the arrows reach from the chosen one.
+        auto* ins = form->voices().VoiceOption(VoiceListIndex::Ins);
+        QTest::mouseClick(ins, Qt::LeftButton);
+        ins->setFocus();
+        for (const char* name : {"VoiceOption(3)", "VoiceOption(1)", "VoiceOption(2)"}) {
+            SCOPED_TRACE(name);
+            press(Qt::Key_Right);
+            QWidget* option = focus();
+            ASSERT_EQ(option, control<QWidget>(name));
+            expectMarkTakenAwayByTab(option);
+            option->setFocus();
+        }
     }
 }
 

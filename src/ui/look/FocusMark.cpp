@@ -55,6 +55,7 @@ class FocusRing : public QFocusFrame {
   public:
     explicit FocusRing(QWidget* control) : QFocusFrame(control) {
         setObjectName(kRingName);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         follow();
         control->installEventFilter(this);
@@ -120,7 +121,7 @@ void band(QPainter& painter, const QRect& area, int width, const QColor& colour)
 }  // namespace
 
 QColor focusMarkLight() { return QColor(0xf2, 0xf5, 0xfa); }
-QColor focusMarkDark() { return QColor(0x0b, 0x0c, 0x11); }
+QColor focusMarkDark() { return QColor(Qt::black); }
 
 void paintFocusMark(QPainter& painter, const QRect& area) {
     band(painter, area, kFocusMarkWidth, focusMarkLight());

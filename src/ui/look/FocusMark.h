@@ -22,7 +22,7 @@ inline constexpr const char* kFocusMarkShownProperty = "keyvoraFocusMarkShown";
 
 /// The mark's two colours: a light band that stands out from the dark panel and dark controls, and a dark
 /// line that stands out from light ones (a checked toggle, a selected row, a slider's thumb). The two
-/// reach almost 18:1 against each other, so one of them reaches 3:1 against any colour next to the mark.
+/// reach 19:1 against each other, so one of them reaches 3:1 against any colour next to the mark.
 QColor focusMarkLight();
 QColor focusMarkDark();
 
@@ -40,18 +40,15 @@ void paintFocusOutline(QPainter& painter, const QRect& area, const QColor& colou
 /// way the user moved or used the focus was the keyboard (Tab, Shift+Tab, the arrows, Home, End, Page Up
 /// and Down, Space, Return, F10, Alt with a letter), like a web page's `:focus-visible`. A mouse press
 /// makes it the mouse: focus that a click gives, or that is handed on after one, shows no mark. The mark
-/// lies on the control's own edge, inside its rectangle, so it never moves, resizes or covers anything
-/// else; controls that only take the focus from a program (not from Tab) are not marked.
+/// lies on the control's own edge, inside the part of it that no other control covers, so it never moves,
+/// resizes or covers anything else; controls that only take the focus from a program (not from Tab) are
+/// not marked.
 class FocusMark : public QObject {
     Q_OBJECT
   public:
     /// The application's focus mark, made on first use.
     static FocusMark& instance();
 
-    /// True while focus that arrives shows the mark.
-    bool fromKeyboard() const { return fromKeyboard_; }
-    /// The control that shows the mark, or nullptr.
-    QWidget* marked() const { return marked_; }
     /// Looks again at the control in focus: for a change of its focus policy or visibility.
     void refresh();
 

@@ -156,7 +156,9 @@ class PanelStyle : public QProxyStyle {
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
         if (element == PE_FrameFocusRect) return;
-        if (element == PE_PanelButtonCommand && (option->state & State_HasFocus)) {
+        const bool buttonPart = element == PE_PanelButtonCommand || element == PE_IndicatorRadioButton ||
+                                element == PE_IndicatorCheckBox;
+        if (buttonPart && (option->state & State_HasFocus)) {
             if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
                 QStyleOptionButton unfocused(*button);
                 unfocused.state &= ~State_HasFocus;
