@@ -14,6 +14,7 @@
 #include "app/ViewModes.h"
 #include "ui/access/Accessibility.h"
 #include "ui/controls/ClickLabel.h"
+#include "ui/look/FocusMark.h"
 #include "ui/performance/KeyboardGroup.h"
 #include "ui/performance/OnScreenKeyboard.h"
 #include "ui/recorder/RecorderPanel.h"
@@ -111,6 +112,8 @@ AccessLayout::AccessLayout(Form1& window) : QObject(&window), window_(window) {
     connect(group_, &KeyboardGroup::keyPlayed, this, [mouse](int key) { mouse->touch_Enter(key); });
     connect(group_, &KeyboardGroup::keyReleased, this, [mouse](int key) { mouse->touch_DragDrop(key); });
 
+    // Sighted keyboard users see where the focus is.
+    FocusMark::instance();
     connect(&window.viewModes(), &ViewModes::switched, this, &AccessLayout::applyMode);
     applyMode();
 }
@@ -163,6 +166,8 @@ void AccessLayout::applyMode() {
 
     const QList<QWidget*> chain = tabChain(advanced);
     for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+    // A control that left the chain (the chord list in simple mode) no longer shows the mark.
+    FocusMark::instance().refresh();
 }
 
 }  // namespace keyvora

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QTreeWidget>
 #include <QWidget>
@@ -146,9 +148,39 @@ class SliderStyle : public QProxyStyle {
 };
 
 /// The platform's style, with the pictures it would read from image files at start-up (the menu bar's
-/// overflow button) drawn instead: reading one loads every image format the system offers.
+/// overflow button) drawn instead: reading one loads every image format the system offers. It draws no
+/// sign of the keyboard focus of its own (dotted frames, tinted outlines): the focus mark shows it, and
+/// only when the focus comes from the keyboard.
 class PanelStyle : public QProxyStyle {
   public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_FrameFocusRect) return;
+        const bool buttonPart = element == PE_PanelButtonCommand || element == PE_IndicatorRadioButton ||
+                                element == PE_IndicatorCheckBox;
+        if (buttonPart && (option->state & State_HasFocus)) {
+            if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+                QStyleOptionButton unfocused(*button);
+                unfocused.state &= ~State_HasFocus;
+                QProxyStyle::drawPrimitive(element, &unfocused, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (combo != nullptr && (combo->state & State_HasFocus)) {
+            QStyleOptionComboBox unfocused(*combo);
+            unfocused.state &= ~State_HasFocus;
+            QProxyStyle::drawComplexControl(control, &unfocused, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                        const QWidget* widget) const override {
         if (icon == SP_ToolBarHorizontalExtensionButton) return overflowIcon(Qt::Horizontal);

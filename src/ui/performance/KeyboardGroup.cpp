@@ -2,9 +2,11 @@
 #include "ui/performance/KeyboardGroup.h"
 
 #include <QAccessible>
+#include <QDynamicPropertyChangeEvent>
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "ui/look/FocusMark.h"
 #include "ui/performance/OnScreenKeyboard.h"
 
 namespace keyvora {
@@ -26,6 +28,8 @@ KeyboardGroup::KeyboardGroup(OnScreenKeyboard& keys, QWidget* parent, std::funct
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::TabFocus);
+    // The focus mark stands on the key in focus, not around the whole keyboard.
+    setProperty(kOwnFocusMarkProperty, true);
     key(0)->installEventFilter(this);
     key(OnScreenKeyboard::kKeys - 1)->installEventFilter(this);
     coverKeys();
@@ -56,7 +60,7 @@ void KeyboardGroup::setCurrentKey(int index) {
     if (index == current_) return;
     markCurrent(false);
     current_ = index;
-    markCurrent(hasFocus());
+    markCurrent(markShown());
     if (hasFocus()) announceCurrent();
 }
 
@@ -66,6 +70,8 @@ void KeyboardGroup::announceCurrent() {
     focused.setChild(current_);
     QAccessible::updateAccessibility(&focused);
 }
+
+bool KeyboardGroup::markShown() const { return hasFocus() && property(kFocusMarkShownProperty).toBool(); }
 
 void KeyboardGroup::markCurrent(bool marked) {
     if (current_ >= 0) key(current_)->setFocusMark(marked);
@@ -119,9 +125,17 @@ void KeyboardGroup::releasePlayed() {
     emit keyReleased(key);
 }
 
+bool KeyboardGroup::event(QEvent* event) {
+    if (event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kFocusMarkShownProperty) {
+        markCurrent(markShown());
+    }
+    return QWidget::event(event);
+}
+
 void KeyboardGroup::focusInEvent(QFocusEvent* event) {
     if (current_ < 0) current_ = std::clamp(kMiddleC - baseNote_(), 0, OnScreenKeyboard::kKeys - 1);
-    markCurrent(true);
+    markCurrent(markShown());
     QWidget::focusInEvent(event);
     // After the group's own focus news: the key in focus is what a screen reader says last.
     QMetaObject::invokeMethod(this, &KeyboardGroup::announceCurrent, Qt::QueuedConnection);

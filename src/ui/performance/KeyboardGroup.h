@@ -38,6 +38,7 @@ class KeyboardGroup : public QWidget {
     void keyReleased(int key);
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -49,6 +50,8 @@ class KeyboardGroup : public QWidget {
     /// Follows the keys: the group covers exactly the rectangle they stand in.
     void coverKeys();
     void releasePlayed();
+    /// Whether the focused key carries the focus mark: the group has the focus and the focus mark shows it.
+    bool markShown() const;
     void markCurrent(bool marked);
     /// Tells assistive technology that the focus stands on the current key.
     void announceCurrent();

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "ui/look/FocusMark.h"
 #include "ui/look/Twips.h"
 
 namespace keyvora {
@@ -61,8 +62,6 @@ const QColor kOrange(255, 128, 0);
 const QColor kWhiteDown(255, 184, 110);
 const QColor kBlackDown(205, 95, 0);
 const QColor kEdge(60, 60, 60);
-// The outline of the key the keyboard's focus stands on: seen on white, black and pressed keys alike.
-const QColor kFocusMark(0, 120, 215);
 
 bool isMouseEvent(QEvent::Type type) {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
@@ -103,10 +102,6 @@ void PianoKey::paintEvent(QPaintEvent*) {
         // A pressed key sinks: a shadow along its top edge.
         p.fillRect(QRect(1, 1, area.width() - 2, 3), face.darker(140));
     }
-    if (focusMark_) {
-        p.setPen(QPen(kFocusMark, 2));
-        p.drawRect(area.adjusted(1, 1, -2, -2));
-    }
 
     // The caption's letter sits in the lower part of the key, below the black keys.
     QFont font = p.font();
@@ -117,6 +112,12 @@ void PianoKey::paintEvent(QPaintEvent*) {
     const int top = isBlack() ? area.height() / 2 : area.height() * 3 / 5;
     p.drawText(QRect(0, top, area.width(), area.height() - top - 2), Qt::AlignHCenter | Qt::AlignBottom,
                text().trimmed());
+
+    if (focusMark_) {
+        // Inside the key's face, which shows on both sides of it: dark on a white key, light on a black
+        // one, pressed or not; over the caption, so that nothing breaks it.
+        paintFocusOutline(p, area.adjusted(2, 2, -2, -2), isBlack() ? focusMarkLight() : focusMarkDark());
+    }
 }
 
 // Keys are no keyboard controls: a key event never toggles one.

@@ -301,13 +301,19 @@ TEST_F(KeyboardAloneTest, TheKeyboardGroupPlaysTheChordListsChordAndStopsWhenThe
 }
 
 TEST_F(KeyboardAloneTest, TheKeyInFocusIsOutlinedWhileTheKeyboardHasTheFocus) {
+    // A band two pixels wide inside the key's face, in a colour of its own.
     const auto outlined = [](QWidget* key) {
         const QImage picture = key->grab().toImage();
-        return picture.pixelColor(1, picture.height() / 2) == QColor(0, 120, 215);
+        const int y = picture.height() * 3 / 4;
+        return picture.pixelColor(2, y) == picture.pixelColor(3, y) &&
+               picture.pixelColor(2, y) != picture.pixelColor(1, y) &&
+               picture.pixelColor(3, y) != picture.pixelColor(4, y);
     };
     QWidget* middleC = form->keyboard()->touch(48);
     EXPECT_FALSE(outlined(middleC));
-    group()->setFocus(Qt::TabFocusReason);
+    form->recorder().cmdPlay()->setFocus();
+    click(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), group());
     EXPECT_TRUE(outlined(middleC));
     click(Qt::Key_Right);
     EXPECT_FALSE(outlined(middleC));
