@@ -201,7 +201,10 @@ class SynthEngine : public OutputConnection {
     }
 
     const RenderIdle& idle() const { return *idle_; }
-    const ClearCounter& clears() const { return clears_; }
+    /// Every clearing of a broken output: the mixer's stages and the VL voices alike.
+    long clearings() const {
+        return clears_.count() + (vl_ != nullptr ? static_cast<long>(vl_->clearings()) : 0);
+    }
     double rate() const { return rate_; }
 
   private:
@@ -401,7 +404,7 @@ bool SynthOut::idle() const { return engine_ != nullptr && engine_->idle().idle(
 
 long SynthOut::skippedFrames() const { return engine_ != nullptr ? engine_->idle().skippedFrames() : 0; }
 
-long SynthOut::clearings() const { return engine_ != nullptr ? engine_->clears().count() : 0; }
+long SynthOut::clearings() const { return engine_ != nullptr ? engine_->clearings() : 0; }
 
 double SynthOut::sampleRate() const { return engine_ != nullptr ? engine_->rate() : 0; }
 

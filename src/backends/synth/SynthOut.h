@@ -68,8 +68,9 @@ class SynthOut : public OutputBackend {
     bool idle() const;
     /// The frames the open synthesizer has written as silence without rendering them.
     long skippedFrames() const;
-    /// How many times a stage of the open synthesizer (a part's sound, an effect block, the reverb, the
-    /// limiter) found its output broken (not finite, or absurdly loud), cleared itself and gave silence.
+    /// How many times a stage of the open synthesizer (a part's sound, a VL voice, an effect block, the
+    /// reverb, the limiter) found its output broken (not finite, or absurdly loud), cleared itself and gave
+    /// silence.
     long clearings() const;
     /// The rate the open synthesizer runs at (its audio output's); 0 when none is open.
     double sampleRate() const;
