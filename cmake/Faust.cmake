@@ -5,11 +5,15 @@
 find_program(FAUST_COMPILER faust REQUIRED)
 
 # Where the processor can flush denormals to zero (FlushDenormals.h) the code is generated without Faust's
-# per-sample guards on every recursive state; elsewhere it keeps them.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|aarch64|arm64)$")
+# per-sample guards on every recursive state; elsewhere it keeps them (mode 2: each recursive state's tiny
+# values masked to zero). KEYVORA_FAUST_PROCESSOR names the processor the choice is made for (the target's
+# by default).
+set(KEYVORA_FAUST_PROCESSOR "${CMAKE_SYSTEM_PROCESSOR}" CACHE STRING
+    "Processor the effect code's denormal handling is chosen for")
+if(KEYVORA_FAUST_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|aarch64|arm64|ARM64)$")
     set(KEYVORA_FAUST_FTZ 0)
 else()
-    set(KEYVORA_FAUST_FTZ 0)
+    set(KEYVORA_FAUST_FTZ 2)
 endif()
 
 function(keyvora_faust_sources target dir)

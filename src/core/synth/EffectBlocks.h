@@ -42,7 +42,8 @@ class EffectBlock {
 };
 
 /// XG's variation effect block, as the built-in synthesizer's renderer runs it: the 23 types of the
-/// variation list (parameter 02 01 40), at XG's default parameters; 00 is no effect. Start type Delay LCR.
+/// variation list (parameter 02 01 40), at XG's default parameters; 00 is no effect, 40 (Thru) passes its
+/// input on. Start type Delay LCR.
 class VariationBlock : public EffectBlock {
   public:
     /// clears: counts the stretches silenced as broken (none when null).

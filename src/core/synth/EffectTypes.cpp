@@ -189,6 +189,7 @@ const std::array kVariation{
     EffectPreset{0x4C, 0, F::Equaliser, eq3},
     EffectPreset{0x4D, 0, F::Equaliser, eq2},
     EffectPreset{0x4E, 0, F::AutoWah, autoWah},
+    EffectPreset{0x40, 0, F::Thru, {}, TapShape::None, 0.0f},
 };
 
 const std::array kChorus{

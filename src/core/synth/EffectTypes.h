@@ -25,6 +25,7 @@ enum class EffectFamily {
     Drive,
     Equaliser,
     AutoWah,
+    Thru,  // the input as it is
 };
 
 /// One setting of a family: its entry's label and value (milliseconds, hertz, decibels or a share of 1).
@@ -47,7 +48,8 @@ struct EffectPreset {
     float tailSeconds = 0.5f;
 };
 
-/// The 23 variation types in the order of the variation list.
+/// The 23 variation types in the order of the variation list, then Thru (40 00), which the list does not
+/// offer but a MIDI input may choose.
 std::span<const EffectPreset> variationTypes();
 /// The 11 chorus, celeste and flanger types in the order of the chorus list.
 std::span<const EffectPreset> chorusTypes();

@@ -35,6 +35,7 @@ static_assert(keyvora::kFlushesDenormals, "effect code without denormal guards n
 #include "KvPhaser6.h"
 #include "KvReflections.h"
 #include "KvRotary.h"
+#include "KvThru.h"
 
 namespace keyvora {
 
@@ -94,6 +95,8 @@ DspPointer makeDsp(EffectFamily family, int sampleRate) {
             return made<KvEqualiser>(sampleRate);
         case EffectFamily::AutoWah:
             return made<KvAutoWah>(sampleRate);
+        case EffectFamily::Thru:
+            return made<KvThru>(sampleRate);
     }
     throw std::logic_error("unknown effect family");
 }

@@ -21,14 +21,17 @@ constexpr EffectLevelRow kEffectLevels[] = {
     {0x5A, XgEffectLevel::VariationConnection, 0},
 };
 
+constexpr int kFullDry = 127;
+constexpr int kSystemConnection = 1;
+
 }  // namespace
 
 void XgEffectSection::reset() {
+    for (const EffectLevelRow& row : kEffectLevels) setLevel(row.level, row.start);
     for (int channel = 0; channel < 16; ++channel) {
         for (std::size_t level = 0; level < kXgPartLevelCount; ++level)
             setPart(channel, static_cast<XgPartLevel>(level), kPartStart[level]);
     }
-    for (const EffectLevelRow& row : kEffectLevels) setLevel(row.level, row.start);
     chorus_ = kStartChorus;
     variation_ = kStartVariation;
     target_.setChorusType(chorus_.msb, chorus_.lsb);
@@ -70,14 +73,29 @@ bool XgEffectSection::controlChange(int channel, int controller, int value) {
     }
 }
 
+void XgEffectSection::setDry(int channel, int value) { setPart(channel, XgPartLevel::Dry, value); }
+
 void XgEffectSection::setPart(int channel, XgPartLevel level, int value) {
     parts_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(level)] = value;
-    target_.setPartLevel(channel, level, value);
+    if (level == XgPartLevel::Dry) {
+        sendDry(channel);
+    } else {
+        target_.setPartLevel(channel, level, value);
+    }
+}
+
+void XgEffectSection::sendDry(int channel) {
+    const bool system = level(XgEffectLevel::VariationConnection) == kSystemConnection;
+    target_.setPartLevel(channel, XgPartLevel::Dry, system ? part(channel, XgPartLevel::Dry) : kFullDry);
 }
 
 void XgEffectSection::setLevel(XgEffectLevel which, int value) {
+    const bool connectionChanged = which == XgEffectLevel::VariationConnection && level(which) != value;
     levels_[static_cast<std::size_t>(which)] = value;
     target_.setEffectLevel(which, value);
+    if (connectionChanged) {
+        for (int channel = 0; channel < 16; ++channel) sendDry(channel);
+    }
 }
 
 }  // namespace keyvora

@@ -66,9 +66,11 @@ class XgEffectSection {
     bool parameter(int low, const std::uint8_t* data, std::size_t size);
     /// A controller of a part; false for one that is no send.
     bool controlChange(int channel, int controller, int value);
-    /// The part's dry level (08 cc 11).
-    void setDry(int channel, int value) { setPart(channel, XgPartLevel::Dry, value); }
+    /// The part's dry level (08 cc 11). It is kept at any time but acts only while the variation has the
+    /// system connection; with the insertion connection every part's dry path stays at full.
+    void setDry(int channel, int value);
 
+    /// The value each level was last given (the dry level as received, whether it acts or not).
     int part(int channel, XgPartLevel level) const {
         return parts_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(level)];
     }
@@ -79,6 +81,8 @@ class XgEffectSection {
   private:
     void setPart(int channel, XgPartLevel level, int value);
     void setLevel(XgEffectLevel which, int value);
+    /// Tells the mixer the part's dry level as it acts under the present connection.
+    void sendDry(int channel);
 
     XgEffectTarget& target_;
     std::array<std::array<int, kXgPartLevelCount>, 16> parts_{};

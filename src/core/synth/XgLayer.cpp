@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace keyvora {
 
@@ -21,8 +22,7 @@ constexpr double kWheelFilterCents = 19;
 constexpr double kWheelAmplitudeCb = 1.5;
 constexpr double kWheelLevelCb = 240;  // amplitude control ±64 at full wheel: about ±24 dB
 constexpr double kPitchLevelCents = 10;
-constexpr double kPitchEnvBaseTc = -3986;       // a pitch glide of 0.1 s at the default times
-constexpr double kSoundFontFastestTc = -12000;  // a SoundFont envelope stage left at its default
+constexpr double kPitchEnvBaseTc = -3986;  // a pitch glide of 0.1 s at the default times
 constexpr double kMaxAttenuationCb = 1440;
 constexpr double kSoftPedalCb = 40;        // the soft pedal: 4 dB quieter ...
 constexpr double kSoftPedalCents = -1200;  // ... and an octave less bright
@@ -32,6 +32,16 @@ constexpr int kDrumPart = 9;
 constexpr int kDrumBank = 128;
 
 double offset(int value) { return value - 64; }
+
+/// GM System On (7E dd 09 01, GM2's 09 03) or GS Reset (41 dd 42 12 40 00 7F 00 41), payload without F0
+/// and F7.
+bool isGmOrGsReset(const std::uint8_t* payload, std::size_t size) {
+    if (size == 4 && payload[0] == 0x7E && payload[2] == 0x09)
+        return payload[3] == 0x01 || payload[3] == 0x03;
+    static constexpr std::uint8_t kGsReset[] = {0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41};
+    return size == 2 + std::size(kGsReset) && payload[0] == 0x41 &&
+           std::equal(std::begin(kGsReset), std::end(kGsReset), payload + 2);
+}
 
 struct ReverbType {
     int msb, lsb;
@@ -99,10 +109,8 @@ std::array<double, kXgGenCount> xgOffsets(const XgPart& part) {
         set(XgGen::PitchOffset, level);
         set(XgGen::PitchEnvelope, -level);
         set(XgGen::PitchReleaseShift, offset(part.pitchRelease) * kPitchLevelCents - level);
-        set(XgGen::PitchEnvAttack,
-            kPitchEnvBaseTc + offset(part.pitchAttack) * kEnvelopeTc - kSoundFontFastestTc);
-        set(XgGen::PitchEnvRelease,
-            kPitchEnvBaseTc + offset(part.pitchReleaseTime) * kEnvelopeTc - kSoundFontFastestTc);
+        set(XgGen::PitchEnvAttack, kPitchEnvBaseTc + offset(part.pitchAttack) * kEnvelopeTc);
+        set(XgGen::PitchEnvRelease, kPitchEnvBaseTc + offset(part.pitchReleaseTime) * kEnvelopeTc);
     }
     return gens;
 }
@@ -159,7 +167,7 @@ bool XgLayer::receive(const std::uint8_t* bytes, std::size_t size) {
             data2 == 0 ? noteOff(channel, data1) : noteOn(channel, data1, data2);
             break;
         case 0xA0:
-            break;  // polyphonic pressure carries the random pan of each note
+            break;  // polyphonic pressure: no SoundFont voice here responds to it
         case 0xB0:
             controlChange(channel, data1, data2);
             break;
@@ -181,7 +189,13 @@ bool XgLayer::receive(const std::uint8_t* bytes, std::size_t size) {
 bool XgLayer::receiveSysEx(const std::uint8_t* payload, std::size_t size) {
     // Yamaha (43), parameter change (1n, any device number n), XG (4C), address, data.
     const bool xg = size >= 3 && payload[0] == 0x43 && (payload[1] & 0xF0) == 0x10 && payload[2] == 0x4C;
-    if (!xg) return synth_.otherSysEx(payload, size);
+    if (!xg) {
+        const bool taken = synth_.otherSysEx(payload, size);
+        // A GM or GS reset has put the synthesizer's parts back to their start; the layer's parts and the
+        // offsets it holds as applied follow, or a later message would be taken as already in effect.
+        if (isGmOrGsReset(payload, size)) reset();
+        return taken;
+    }
     if (size < 7) return true;  // a module passes over what it cannot read
     for (std::size_t i = 3; i < size; ++i) {
         if (payload[i] > 0x7F) return false;

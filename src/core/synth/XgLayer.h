@@ -31,8 +31,8 @@ enum class XgGen : std::uint8_t {
     WheelFilter,        ///< modulation LFO to filter cutoff, cents
     WheelAmplitude,     ///< modulation LFO to volume, centibels
     PitchEnvelope,      ///< modulation envelope to pitch, cents
-    PitchEnvAttack,     ///< modulation envelope attack, timecents
-    PitchEnvRelease,    ///< modulation envelope release, timecents
+    PitchEnvAttack,     ///< the pitch envelope's attack, timecents (not an offset: the time itself)
+    PitchEnvRelease,    ///< the pitch envelope's release, timecents (not an offset: the time itself)
     PitchOffset,        ///< coarse tune, cents
     PitchReleaseShift,  ///< where a released note's pitch goes, from where its pitch envelope began, cents
     Count

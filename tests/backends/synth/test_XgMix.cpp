@@ -101,6 +101,9 @@ const DryCase kDryCases[] = {
     {"SwitchOnLevelZeroDistortion", {variationType(0x49, 0x00), kSwitchOn}},
     {"SwitchOnOnlyASilentPartSends", {kSwitchOn, cc(94, 127, 1)}},
     {"SwitchOnThenOffAgain", {kSwitchOn, kLevelUp, effect(0x5A, 0)}},
+    // The dry level acts only with the system connection: with the insertion connection the part stays full.
+    {"DryLevelZeroSwitchOff", {xg(8, 0, 0x11, 0)}},
+    {"DryLevelLowThenSwitchOnAndOff", {xg(8, 0, 0x11, 20), kSwitchOn, effect(0x5A, 0)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Variation, DryRenderTest, ::testing::ValuesIn(kDryCases),
@@ -113,20 +116,36 @@ TEST(VariationSend, WithTheSwitchOnAndTheLevelUpTheVariationIsHeard) {
     EXPECT_GT(largestDifference(sound, dry), 0.01f * peak(dry));
 }
 
+// Thru (40 00) passes what the variation is sent on as it is: with the part's dry path off and its reverb
+// and chorus sends at 0, the variation's return at unity gives the dry render back.
+TEST(VariationThru, PassesTheSoundOnAsItIs) {
+    const Sound dry = phrase({cc(91, 0)});
+    const std::vector<Bytes> quiet = {cc(91, 0), kSwitchOn, xg(8, 0, 0x11, 0)};
+    std::vector<Bytes> thru = quiet;
+    thru.insert(thru.end(), {variationType(0x40, 0x00), kLevelUp, effect(0x56, 64)});
+    ASSERT_GT(peak(dry), 0.05f);
+    EXPECT_LE(largestDifference(phrase(thru), dry), kMinus90Db * peak(dry));
+    std::vector<Bytes> none = quiet;
+    none.insert(none.end(), {variationType(0x00, 0x00), kLevelUp, effect(0x56, 64)});
+    EXPECT_LE(peak(phrase(none)), kSilent) << "no effect (00) gives nothing back";
+}
+
 // ---- the dry level -------------------------------------------------------------------------------------
 
-// The mixer is linear (the limiter does not act at this level): a render with a part's dry level at 0 is
-// its effects alone, and what a dry level adds to it is the dry render scaled, with its effect sends as
-// they were.
+// With the system connection (the variation itself fed by no part), the mixer is linear (the limiter does
+// not act at this level): a render with a part's dry level at 0 is its effects alone, and what a dry level
+// adds to it is the dry render scaled, with its effect sends as they were.
 TEST(DryLevel, ScalesTheDryPathAloneAndTheSendsStay) {
     const Bytes noReverb = cc(91, 0), fullReverb = cc(91, 127), fullChorus = cc(93, 127);
     const Sound dryOnly = phrase({noReverb});
     ASSERT_GT(peak(dryOnly), 0.05f);
-    EXPECT_LE(peak(phrase({noReverb, xg(8, 0, 0x11, 0)})), kSilent) << "no dry and no send is silence";
+    EXPECT_LE(peak(phrase({kSwitchOn, noReverb, xg(8, 0, 0x11, 0)})), kSilent)
+        << "no dry and no send is silence";
 
     for (const Bytes& send : {fullReverb, fullChorus}) {
-        const std::vector<Bytes> sends =
-            send == fullReverb ? std::vector<Bytes>{fullReverb} : std::vector<Bytes>{noReverb, fullChorus};
+        const std::vector<Bytes> sends = send == fullReverb
+                                             ? std::vector<Bytes>{kSwitchOn, fullReverb}
+                                             : std::vector<Bytes>{kSwitchOn, noReverb, fullChorus};
         std::vector<Bytes> muted = sends;
         muted.push_back(xg(8, 0, 0x11, 0));
         const Sound effectsOnly = phrase(muted);
@@ -186,7 +205,8 @@ const RouteCase kRouteCases[] = {
     {"VariationToChorusWithoutChorusReturn", {effect(0x59, 127), effect(0x2C, 0)}, false},
     {"VariationToChorusToReverb", {effect(0x59, 127), effect(0x2C, 0), effect(0x2E, 64)}, true},
     {"VariationReturn", {effect(0x56, 64)}, true},
-    {"VariationReturnSwitchOff", {effect(0x56, 64), effect(0x5A, 0)}, false},
+    // With the switch off the part's dry level no longer acts: its dry path is back at full.
+    {"SwitchOffDryAtFull", {effect(0x56, 64), effect(0x5A, 0)}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sends, RouteTest, ::testing::ValuesIn(kRouteCases),

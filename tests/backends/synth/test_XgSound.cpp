@@ -23,7 +23,9 @@ constexpr double kRate = 48000;
 constexpr int kRecorder = 74;  // a nearly pure tone
 constexpr int kPiano = 0;
 constexpr int kVibraphone = 11;
-constexpr int kTrumpet = 56;
+constexpr int kTrumpet = 56;      // one mono sample a note, no pan of its own
+constexpr int kTinkerBell = 112;  // its zones sweep the filter with their own modulation envelope
+constexpr int kOcarina = 79;      // its zones set their own modulation release and send it nowhere
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -298,8 +300,8 @@ const SoundCase kSoundCases[] = {
      [](const Stereo& s) { return rms(s.slice(0.1, 0.4)); },
      1.5,
      1e9},
-    {"DryLevelDown",
-     {xg(8, 0, 0x11, 32)},
+    {"DryLevelDown",  // with the variation's system connection, where the dry level acts
+     {xg(2, 1, 0x5A, 1), xg(8, 0, 0x11, 32)},
      heldNote(kRecorder, 69, 0.4),
      [](const Stereo& s) { return rms(s.slice(0.1, 0.4)); },
      0.0,
@@ -424,6 +426,96 @@ TEST(XgPan, RandomPanPlacesEachNoteElsewhere) {
     EXPECT_GT(spread(0), 0.25);
 }
 
+struct PanCase {
+    const char* name;
+    Bytes pan;
+    double rightOverLeftDb;  // the right side against the left, in dB
+    double tolerance;        // dB; for a hard side: at least this far (the other side is silent)
+};
+
+void PrintTo(const PanCase& c, std::ostream* out) { *out << c.name; }
+
+class MonoPanTest : public ::testing::TestWithParam<PanCase> {};
+
+// A mono voice is placed by the part's pan alone: hard left, centred, hard right.
+TEST_P(MonoPanTest, AMonoVoiceSitsWhereThePanSays) {
+    const PanCase& c = GetParam();
+    Synth synth;
+    synth.send(cc(91, 0));
+    synth.send(c.pan);
+    heldNote(kTrumpet, 60, 0.5)(synth);
+    const double l = rms(synth.sound().slice(0.1, 0.5, 0)), r = rms(synth.sound().slice(0.1, 0.5, 1));
+    ASSERT_GT(l + r, 1e-3);
+    if (c.rightOverLeftDb > 0) {
+        EXPECT_LT(l, r * std::pow(10, -c.tolerance / 20)) << "left " << l << ", right " << r;
+    } else if (c.rightOverLeftDb < 0) {
+        EXPECT_LT(r, l * std::pow(10, -c.tolerance / 20)) << "left " << l << ", right " << r;
+    } else {
+        EXPECT_NEAR(dbfs(r) - dbfs(l), 0, c.tolerance);
+    }
+}
+
+const PanCase kPanCases[] = {
+    {"Controller0", cc(10, 0), -1, 60},
+    {"Controller64", cc(10, 64), 0, 0.5},
+    {"Controller127", cc(10, 127), 1, 60},
+    {"PanpotL63", xg(8, 0, 0x0E, 1), -1, 60},
+    {"PanpotCentre", xg(8, 0, 0x0E, 64), 0, 0.5},
+    {"PanpotR63", xg(8, 0, 0x0E, 127), 1, 60},
+    {"NoPanSent", cc(7, 100), 0, 0.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Part, MonoPanTest, ::testing::ValuesIn(kPanCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Panpot R63 moves a centred piano note (a stereo pair of samples, its right one the louder) to the right:
+// twice as loud on the right as on the left, at least.
+TEST(XgPan, PanpotRightMovesAPianoNoteRightByAtLeastTwice) {
+    const auto rightOverLeft = [](int pan) {
+        Synth synth;
+        synth.send(cc(91, 0));
+        synth.send(xg(8, 0, 0x0E, pan));
+        heldNote(kPiano, 60, 0.5)(synth);
+        return rms(synth.sound().slice(0.05, 0.5, 1)) / rms(synth.sound().slice(0.05, 0.5, 0));
+    };
+    const double centre = rightOverLeft(64), right = rightOverLeft(127);
+    EXPECT_GE(right, 2.0) << "right against left";
+    EXPECT_GT(right, centre * 1.4) << centre << " -> " << right;
+}
+
+// A key struck again while its first note still rings out (a long release, Panpot "Rnd" placing each note
+// elsewhere, Release Level moving the released pitch) leaves that note as it was: its place and its pitch
+// are the same whether or not the key is struck again, by the difference of the two renders.
+TEST(XgPan, AKeyStruckAgainLeavesTheReleasingNoteWhereItWas) {
+    const auto render = [](bool again) {
+        Synth synth;
+        synth.send(cc(91, 0));
+        synth.send(cc(72, 127));  // a long release
+        synth.send(xg(8, 0, 0x0E, 0));
+        synth.send(xg(8, 0, 0x6B, 127));  // and the pitch rising after the release
+        synth.send(program(kTrumpet));
+        synth.send(on(60));
+        synth.play(0.3);
+        synth.send(off(60));
+        synth.play(0.1);
+        if (again) synth.send(on(60, 1));  // the quietest note: the first one's release dominates
+        synth.play(0.3);
+        return synth.sound();
+    };
+    const Stereo once = render(false), twice = render(true);
+    // Where the first note sits once the key is struck again, against where it sat alone.
+    const double l = rms(once.slice(0.45, 0.7, 0)), r = rms(once.slice(0.45, 0.7, 1));
+    ASSERT_GT(l + r, 1e-3) << "the first note still sounds";
+    std::vector<float> dl = twice.slice(0.45, 0.7, 0), dr = twice.slice(0.45, 0.7, 1);
+    const std::vector<float> ol = once.slice(0.45, 0.7, 0), orr = once.slice(0.45, 0.7, 1);
+    for (std::size_t i = 0; i < dl.size(); ++i) {
+        dl[i] -= ol[i];
+        dr[i] -= orr[i];
+    }
+    // What the second note adds is small against the first note: its velocity is 1.
+    EXPECT_LT(rms(dl) + rms(dr), 0.25 * (l + r)) << "the first note moved";
+}
+
 // Panpot moves a note that is already sounding.
 TEST(XgPan, PanpotMovesAHeldNote) {
     for (int programNumber : {kRecorder, kTrumpet}) {
@@ -440,6 +532,34 @@ TEST(XgPan, PanpotMovesAHeldNote) {
                              (rms(synth.sound().slice(0.4, 0.6, 0)) + rms(synth.sound().slice(0.4, 0.6, 1)));
         EXPECT_GT(after, before + 0.15) << "program " << programNumber << ": " << before << " -> " << after;
     }
+}
+
+// The pitch envelope plays on the modulation envelope of a zone that leaves it free, even one with its own
+// release time (the Ocarina's); a zone that sweeps its filter with its own envelope (the Tinker Bell's)
+// keeps that sweep as it is, whatever the pitch envelope's levels.
+TEST(XgPitchEnvelope, LeavesTheZonesOwnEnvelopesAlone) {
+    const auto render = [](int programNumber, const std::vector<Bytes>& settings) {
+        Synth synth;
+        synth.send(cc(91, 0));
+        for (const Bytes& m : settings) synth.send(m);
+        heldNote(programNumber, 69, 0.6, 0.2)(synth);
+        return synth.sound();
+    };
+    const std::vector<Bytes> levels = {xg(8, 0, 0x69, 0), xg(8, 0, 0x6B, 127)};
+    const Stereo plain = render(kTinkerBell, {}), moved = render(kTinkerBell, levels);
+    for (double t = 0.0; t < 0.6; t += 0.1) {
+        EXPECT_NEAR(moved.brightness(t, t + 0.1) / plain.brightness(t, t + 0.1), 1.0, 0.05) << "at " << t;
+        EXPECT_NEAR(moved.level(t, t + 0.1) / plain.level(t, t + 0.1), 1.0, 0.05) << "at " << t;
+    }
+    // The Ocarina's glides last about the pitch envelope's 0.1 s, not the hundredfold of it that an offset
+    // of the zone's own times would give: up from the initial level, and after the release up to the
+    // release level.
+    const Stereo ocarina = render(kOcarina, {cc(72, 127), xg(8, 0, 0x69, 0), xg(8, 0, 0x6B, 127)});
+    EXPECT_LT(pitch(ocarina.slice(0.0, 0.03)), 0.9 * 440) << "starts low";
+    EXPECT_NEAR(pitch(ocarina.slice(0.1, 0.13)) / 440, 1.0, 0.01) << "and is at its pitch after 0.1 s";
+    EXPECT_NEAR(pitch(ocarina.slice(0.3, 0.6)) / 440, 1.0, 0.01);
+    ASSERT_GT(ocarina.level(0.7, 0.8), 1e-3) << "still sounding after the release";
+    EXPECT_GT(pitch(ocarina.slice(0.7, 0.8)), 440 * std::exp2(300.0 / 1200)) << "then rises";
 }
 
 // The sostenuto pedal holds the notes sounding when it goes down, not the ones played after.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -262,7 +263,9 @@ TEST_F(XgLayerTest, ThePitchEnvelopeStartsAwayAndReturns) {
     EXPECT_LT(synth.offset(0, XgGen::PitchOffset), 0);
     EXPECT_EQ(synth.offset(0, XgGen::PitchEnvelope),
               -synth.offset(0, XgGen::PitchOffset));  // ... and returns
-    EXPECT_GT(synth.offset(0, XgGen::PitchEnvAttack), 0);
+    // The glide's time itself, a fraction of a second, not an offset of the SoundFont's own times.
+    EXPECT_GT(synth.offset(0, XgGen::PitchEnvAttack), 1200 * std::log2(0.01));
+    EXPECT_LT(synth.offset(0, XgGen::PitchEnvAttack), 1200 * std::log2(1.0));
 }
 
 TEST_F(XgLayerTest, PortamentoTimeIsGivenInMilliseconds) {
@@ -331,6 +334,76 @@ TEST_F(XgLayerTest, VariationConnectionSendsAndPartLevelsReachTheMixerAndSystemO
     EXPECT_EQ((synth.partLevels[{3, P::Reverb}]), 40);
     EXPECT_EQ(synth.variation, (XgEffectType{0x05, 0x00}));
 }
+
+// An XG module applies a part's dry level only with the variation's system connection: with the insertion
+// connection the part stays at full, and the level it was given acts once the system connection is chosen.
+TEST_F(XgLayerTest, DryLevelActsOnlyWithTheSystemConnection) {
+    using P = XgPartLevel;
+    xg(8, 3, 0x11, 20);
+    EXPECT_EQ((synth.partLevels[{3, P::Dry}]), 127) << "insertion connection (the start): full";
+    EXPECT_EQ(layer.effects().part(3, P::Dry), 20) << "kept for the system connection";
+    xg(2, 1, 0x5A, 1);
+    EXPECT_EQ((synth.partLevels[{3, P::Dry}]), 20);
+    EXPECT_EQ((synth.partLevels[{4, P::Dry}]), 127);
+    xg(8, 3, 0x11, 90);
+    EXPECT_EQ((synth.partLevels[{3, P::Dry}]), 90);
+    xg(2, 1, 0x5A, 0);
+    EXPECT_EQ((synth.partLevels[{3, P::Dry}]), 127);
+    xg(8, 3, 0x11, 0);
+    EXPECT_EQ((synth.partLevels[{3, P::Dry}]), 127);
+    xg(2, 1, 0x5A, 1);
+    EXPECT_EQ((synth.partLevels[{3, P::Dry}]), 0);
+}
+
+struct ResetCase {
+    const char* name;
+    Bytes message;
+    bool resets;
+};
+
+void PrintTo(const ResetCase& c, std::ostream* out) { *out << c.name; }
+
+class OtherResetTest : public XgLayerTest, public ::testing::WithParamInterface<ResetCase> {};
+
+// A GM or GS reset passes on to the synthesizer, which puts its parts back to their start; the layer's own
+// parts follow, so a value sent again afterwards is sent on again instead of being taken as still applied.
+// Other universal or Roland messages leave the parts as they are.
+TEST_P(OtherResetTest, AResetThatPassesThroughClearsTheLayersParts) {
+    const ResetCase& c = GetParam();
+    cc(2, 74, 0);  // darker
+    xg(8, 2, 0x1B, 100);
+    const double dark = synth.offset(2, XgGen::FilterCutoff);
+    ASSERT_LT(dark, 0);
+    const int resets = synth.resets;
+    ASSERT_TRUE(send(c.message));
+    EXPECT_EQ(synth.others.back(), Bytes(c.message.begin() + 1, c.message.end() - 1)) << "passed on";
+    if (!c.resets) {
+        EXPECT_EQ(synth.resets, resets);
+        EXPECT_EQ(layer.part(2).brightness, 0);
+        return;
+    }
+    EXPECT_EQ(synth.resets, resets + 1);
+    EXPECT_EQ(layer.part(2).brightness, 64);
+    EXPECT_EQ(layer.part(2).decay, 64);
+    EXPECT_TRUE(layer.part(9).drum);
+    EXPECT_EQ(synth.offset(2, XgGen::FilterCutoff), 0);
+    cc(2, 74, 0);
+    EXPECT_EQ(synth.offset(2, XgGen::FilterCutoff), dark) << "sent again";
+}
+
+const ResetCase kResetCases[] = {
+    {"GmSystemOn", {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, true},
+    {"GmSystemOnDevice10", {0xF0, 0x7E, 0x10, 0x09, 0x01, 0xF7}, true},
+    {"Gm2SystemOn", {0xF0, 0x7E, 0x7F, 0x09, 0x03, 0xF7}, true},
+    {"GsReset", {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}, true},
+    {"GsResetDevice11", {0xF0, 0x41, 0x11, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}, true},
+    {"GmSystemOff", {0xF0, 0x7E, 0x7F, 0x09, 0x02, 0xF7}, false},
+    {"MasterVolume", {0xF0, 0x7F, 0x7F, 0x04, 0x01, 0x00, 0x40, 0xF7}, false},
+    {"GsMasterVolume", {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x04, 0x40, 0x7C, 0xF7}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Messages, OtherResetTest, ::testing::ValuesIn(kResetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XgEffects, HallsAreLargerThanRooms) {
     EXPECT_GT(reverbForXgType(0x01, 0x00).roomSize, reverbForXgType(0x02, 0x00).roomSize);
