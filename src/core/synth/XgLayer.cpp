@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 namespace keyvora {
@@ -239,10 +240,22 @@ void XgLayer::partParameter(int channel, int parameter, int value) {
             part.pan = value;
             // 0 is a random pan for each note around the centre; the notes carry it themselves.
             synth_.controlChange(channel, 10, value == 0 ? 64 : value);
+            vlControlChange(channel, 10, value == 0 ? 64 : value);
             return;
         case 0x11:
             effects_.setDry(channel, value);
             return;
+        case 0x23: {
+            // Pitch Bend Control: the wheel's range, 0x28 to 0x58 for -24 to +24 semitones, given to the
+            // part's voices as their pitch-bend sensitivity (a downward range bends as far, the same way).
+            const int semitones = std::abs(std::clamp(value - 0x40, -24, 24));
+            const int steps[][2] = {{101, 0}, {100, 0}, {6, semitones}, {38, 0}, {101, 127}, {100, 127}};
+            for (const auto& [controller, data] : steps) {
+                synth_.controlChange(channel, controller, data);
+                vlControlChange(channel, controller, data);
+            }
+            return;
+        }
         case 0x1B:
             part.decay = value;
             break;

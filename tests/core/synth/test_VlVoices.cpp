@@ -226,6 +226,28 @@ TEST(XgLayerVl, APartWithBankMsb81PlaysTheModelsAndTakesTheVlParameters) {
     EXPECT_EQ(log.take(), (std::vector<std::string>{"vl cc 0 0", "vl silence 0 0", "fluid on 0 62"}));
 }
 
+// The part's Pan and Pitch Bend Control reach a VL part as its pan controller and its bend range (RPN 0).
+TEST(XgLayerVl, APartsPanAndBendRangeReachTheModels) {
+    Log log;
+    XgLayer layer(log);
+    layer.attachVl(&log);
+    const auto send = [&layer](std::vector<std::uint8_t> bytes) {
+        layer.receive(bytes.data(), bytes.size());
+    };
+    layer.reset();
+    send({0xB0, 0x00, 81});
+    send({0xC0, 56});
+    log.take();
+    send({0xF0, 0x43, 0x10, 0x4C, 0x08, 0x00, 0x0E, 0x20, 0xF7});  // Pan L32
+    send({0xF0, 0x43, 0x10, 0x4C, 0x08, 0x00, 0x23, 0x4C, 0xF7});  // Pitch Bend Control +12
+    send({0xF0, 0x43, 0x10, 0x4C, 0x08, 0x00, 0x23, 0x28, 0xF7});  // -24, as wide
+    send({0xF0, 0x43, 0x10, 0x4C, 0x08, 0x01, 0x0E, 0x7F, 0xF7});  // another part: not the models'
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"vl cc 10 32", "vl cc 101 0", "vl cc 100 0", "vl cc 6 12",
+                                                    "vl cc 38 0", "vl cc 101 127", "vl cc 100 127",
+                                                    "vl cc 101 0", "vl cc 100 0", "vl cc 6 24", "vl cc 38 0",
+                                                    "vl cc 101 127", "vl cc 100 127"}));
+}
+
 TEST(XgLayerVl, WithoutModelsAVlVoicePlaysTheSoundFont) {
     Log log;
     XgLayer layer(log);

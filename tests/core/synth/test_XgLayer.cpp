@@ -268,6 +268,15 @@ TEST_F(XgLayerTest, ThePitchEnvelopeStartsAwayAndReturns) {
     EXPECT_LT(synth.offset(0, XgGen::PitchEnvAttack), 1200 * std::log2(1.0));
 }
 
+TEST_F(XgLayerTest, PitchBendControlSetsThePartsBendRange) {
+    synth.controllers.clear();
+    xg(0x08, 0x02, 0x23, 0x42);  // +2 semitones, on part 3 alone
+    using Cc = std::array<int, 3>;
+    EXPECT_EQ(
+        synth.controllers,
+        (std::vector<Cc>{{2, 101, 0}, {2, 100, 0}, {2, 6, 2}, {2, 38, 0}, {2, 101, 127}, {2, 100, 127}}));
+}
+
 TEST_F(XgLayerTest, PortamentoTimeIsGivenInMilliseconds) {
     cc(0, 5, 64);
     const int ms = portamentoMilliseconds(64);
