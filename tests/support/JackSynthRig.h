@@ -18,6 +18,9 @@ namespace keyvora::test {
 
 class JackSynthTest : public ::testing::Test {
   protected:
+    /// rate: the JACK server's sample rate.
+    explicit JackSynthTest(int rate = 48000) : server(rate) {}
+
     void SetUp() override {
         ASSERT_TRUE(server.start());
         SynthOut::Options options;

@@ -16,6 +16,7 @@
 #include "backends/synth/SynthOut.h"
 #include "support/AudioMeasure.h"
 #include "support/JackAudioRecorder.h"
+#include "support/JackSynthRig.h"
 #include "support/JackTestServer.h"
 
 namespace keyvora::test {
@@ -29,36 +30,12 @@ double centsFrom(const std::vector<float>& samples, double hz, double rate) {
     return 1200 * std::log2(dominantFrequency(samples, hz * 0.9, hz * 1.1, rate, hz / 5000) / hz);
 }
 
-class SynthRateJackTest : public ::testing::Test {
+class SynthRateJackTest : public JackSynthTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.start());
-        SynthOut::Options options;
-        options.audioDrivers = {"jack"};
-        synth = std::make_unique<SynthOut>(options);
-        ASSERT_EQ(synth->open(0, connection), midierr::kOk) << synth->failureDetail();
-        recorder = std::make_unique<JackAudioRecorder>("keyvora-test-listener");
-        ASSERT_TRUE(recorder->ok());
-        ASSERT_TRUE(recorder->connect("Keyvora:left", "Keyvora:right"));
-    }
-
-    void send(const std::vector<std::uint8_t>& bytes) {
-        ASSERT_EQ(connection->send(bytes.data(), bytes.size()), midierr::kOk);
-    }
+    SynthRateJackTest() : JackSynthTest(kServerRate) {}
 
     /// Keyvora:left from now on: skip seconds, then record seconds.
-    std::vector<float> listenLeft(double skip, double seconds) {
-        recorder->discard();
-        std::vector<float> ignored, left, right;
-        EXPECT_TRUE(recorder->record(static_cast<std::size_t>(skip * kServerRate), ignored, ignored));
-        EXPECT_TRUE(recorder->record(static_cast<std::size_t>(seconds * kServerRate), left, right));
-        return left;
-    }
-
-    JackTestServer server{kServerRate};  // declared first: stopped after every client has gone
-    std::unique_ptr<SynthOut> synth;
-    std::unique_ptr<OutputConnection> connection;
-    std::unique_ptr<JackAudioRecorder> recorder;
+    std::vector<float> listenLeft(double skip, double seconds) { return listen(skip, seconds).left; }
 };
 
 TEST_F(SynthRateJackTest, AVlViolinASoundFontFluteAndDelayLcrKeepTheirPitchAndTimeAt44100) {

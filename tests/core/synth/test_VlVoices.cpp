@@ -186,13 +186,17 @@ struct Log : XgSynth, VlSynth {
     std::vector<std::string> lines;
 };
 
-TEST(XgLayerVl, APartWithBankMsb81PlaysTheModelsAndTakesTheVlParameters) {
+/// An XG layer with a VL part attached, both writing to one log.
+class XgLayerVl : public ::testing::Test {
+  protected:
+    XgLayerVl() { layer.attachVl(&log); }
+    void send(const std::vector<std::uint8_t>& bytes) { layer.receive(bytes.data(), bytes.size()); }
+
     Log log;
-    XgLayer layer(log);
-    layer.attachVl(&log);
-    const auto send = [&layer](std::vector<std::uint8_t> bytes) {
-        layer.receive(bytes.data(), bytes.size());
-    };
+    XgLayer layer{log};
+};
+
+TEST_F(XgLayerVl, APartWithBankMsb81PlaysTheModelsAndTakesTheVlParameters) {
     layer.reset();
     EXPECT_EQ(log.take(), std::vector<std::string>{"vl reset 0 0"});
 
@@ -227,13 +231,7 @@ TEST(XgLayerVl, APartWithBankMsb81PlaysTheModelsAndTakesTheVlParameters) {
 }
 
 // The part's Pan and Pitch Bend Control reach a VL part as its pan controller and its bend range (RPN 0).
-TEST(XgLayerVl, APartsPanAndBendRangeReachTheModels) {
-    Log log;
-    XgLayer layer(log);
-    layer.attachVl(&log);
-    const auto send = [&layer](std::vector<std::uint8_t> bytes) {
-        layer.receive(bytes.data(), bytes.size());
-    };
+TEST_F(XgLayerVl, APartsPanAndBendRangeReachTheModels) {
     layer.reset();
     send({0xB0, 0x00, 81});
     send({0xC0, 56});
@@ -248,7 +246,7 @@ TEST(XgLayerVl, APartsPanAndBendRangeReachTheModels) {
                                                     "vl cc 101 127", "vl cc 100 127"}));
 }
 
-TEST(XgLayerVl, WithoutModelsAVlVoicePlaysTheSoundFont) {
+TEST(XgLayerWithoutVl, AVlVoicePlaysTheSoundFont) {
     Log log;
     XgLayer layer(log);
     layer.reset();
