@@ -86,10 +86,12 @@ JackTestServer::~JackTestServer() { stop(); }
     if (jackd.empty()) return ::testing::AssertionFailure() << "no jackd on the PATH (is jackd2 installed?)";
     // With real-time threads the server's cycles and its clients' process callbacks keep their time on a
     // loaded machine, as on a musician's; without them a late cycle loses the MIDI it carried.
-    std::vector<std::string> args = {"jackd",  realtimeAllowed() ? "--realtime" : "--no-realtime",
-                                     "--name", name_,
-                                     "-d",     "dummy",
-                                     "-r",     std::to_string(rate_),
+    // In synchronous mode a cycle ends only when every client has done its work: a client slowed down by the
+    // sanitizers or a busy machine delays the cycle instead of dropping its audio (an xrun in the default
+    // mode leaves a gap in what the recorder hears, which the tests would take for the synthesizer's sound).
+    std::vector<std::string> args = {"jackd",  "--sync", realtimeAllowed() ? "--realtime" : "--no-realtime",
+                                     "--name", name_,    "-d",
+                                     "dummy",  "-r",     std::to_string(rate_),
                                      "-p",     "256"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
