@@ -26,12 +26,13 @@ Bytes effect(int low, int msb, int lsb = -1) {
     return message;
 }
 
-/// An offline synthesizer whose renders count the allocations they make.
-class RenderAllocation : public testing::Test {
+/// An offline synthesizer at a sample rate (the parameter) whose renders count the allocations they make.
+class RenderAllocation : public testing::TestWithParam<double> {
   protected:
     void SetUp() override {
         SynthOut::Options options;
         options.offline = true;
+        options.sampleRate = GetParam();
         synth_ = std::make_unique<SynthOut>(options);
         ASSERT_EQ(synth_->open(0, connection_), midierr::kOk);
     }
@@ -51,7 +52,7 @@ class RenderAllocation : public testing::Test {
     long during_ = 0;
 };
 
-TEST_F(RenderAllocation, RenderingWithEveryBlockInUseAllocatesNothing) {
+TEST_P(RenderAllocation, RenderingWithEveryBlockInUseAllocatesNothing) {
     for (const Bytes& m :
          {effect(0x5A, 1), effect(0x58, 64), effect(0x59, 64), effect(0x2E, 64), Bytes{0xB0, 91, 127},
           Bytes{0xB0, 93, 127}, Bytes{0xB0, 94, 127}, Bytes{0x90, 60, 127}, Bytes{0x90, 67, 127}})
@@ -72,14 +73,15 @@ TEST_F(RenderAllocation, RenderingWithEveryBlockInUseAllocatesNothing) {
     EXPECT_EQ(during(), 0);
 }
 
-TEST_F(RenderAllocation, RestingAndWakingAllocateNothing) {
+TEST_P(RenderAllocation, RestingAndWakingAllocateNothing) {
     // A note with its delay and reverb tails, played a period at a time until the synthesizer rests, a
     // period at rest, and the next note.
     send(effect(0x5A, 1));
     send({0xB0, 94, 127});
     send({0x90, 60, 127});
-    for (int n = 0; n < 2000 && !idle(); ++n) {
-        if (n == 50) send({0x80, 60, 0});
+    const int second = static_cast<int>(GetParam() / 256);  // periods in a second
+    for (int n = 0; n < 10 * second && !idle(); ++n) {
+        if (n == second / 4) send({0x80, 60, 0});
         render(256);
     }
     ASSERT_TRUE(idle());
@@ -89,6 +91,8 @@ TEST_F(RenderAllocation, RestingAndWakingAllocateNothing) {
     EXPECT_FALSE(idle());
     EXPECT_EQ(during(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, RenderAllocation, testing::Values(44100.0, 48000.0, 88200.0, 96000.0));
 
 }  // namespace
 }  // namespace keyvora

@@ -30,10 +30,12 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace keyvora {
 namespace {
 
-// Every voice of the table plays, slurs, answers every slider and controller and is released, while
-// the allocations are counted.
-TEST(VlAllocations, RenderingEveryVoiceWithEveryControlAllocatesNothing) {
-    VlEngine engine(48000);
+class VlAllocationsAtRate : public testing::TestWithParam<double> {};
+
+// At each output rate, every voice of the table plays, slurs, answers every slider and controller and is
+// released, while the allocations are counted.
+TEST_P(VlAllocationsAtRate, RenderingEveryVoiceWithEveryControlAllocatesNothing) {
+    VlEngine engine(GetParam());
     allocations = 0;  // whatever another test of this program left
     std::vector<float> left(256), right(256);
     float loudest = 0;
@@ -67,6 +69,8 @@ TEST(VlAllocations, RenderingEveryVoiceWithEveryControlAllocatesNothing) {
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_GT(loudest, 0.01f) << "the voices were heard";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, VlAllocationsAtRate, testing::Values(44100.0, 48000.0, 88200.0, 96000.0));
 
 // The counter counts: an allocation inside the counted span is seen.
 TEST(VlAllocations, TheCounterSeesAnAllocation) {
