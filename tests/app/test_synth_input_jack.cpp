@@ -68,17 +68,22 @@ std::size_t nonFinite(const Sound& sound) {
     return count(sound.left) + count(sound.right);
 }
 
-/// The pitch within ±range cents of hz where the sound is strongest, in cents from hz.
-double centsFrom(const std::vector<float>& samples, double hz, double rate, double range = 200) {
-    double best = 0, bestPower = -1;
-    for (double cents = -range; cents <= range; cents += 0.5) {
-        const double power = test::powerAt(samples, hz * std::exp2(cents / 1200), rate);
-        if (power > bestPower) {
-            bestPower = power;
-            best = cents;
+/// The pitch within ±200 cents of hz where the sound is strongest, in cents from hz: found in steps of
+/// 2 cents, then of a quarter cent around the strongest.
+double centsFrom(const std::vector<float>& samples, double hz, double rate) {
+    const auto strongest = [&](double from, double to, double step) {
+        double best = from, bestPower = -1;
+        for (double cents = from; cents <= to + 1e-9; cents += step) {
+            const double power = test::powerAt(samples, hz * std::exp2(cents / 1200), rate);
+            if (power > bestPower) {
+                bestPower = power;
+                best = cents;
+            }
         }
-    }
-    return best;
+        return best;
+    };
+    const double coarse = strongest(-200, 200, 2);
+    return strongest(coarse - 2, coarse + 2, 0.25);
 }
 
 class SynthInputJackTest : public ::testing::Test {
@@ -237,7 +242,7 @@ TEST_F(SynthInputJackTest, Panpot127MovesACentredPianoNoteToTheRight) {
     choose(kPiano);
     const auto rightOverLeft = [this](int panpot) {
         play({0xB0, 0x0A, std::uint8_t(panpot)});
-        const Sound sound = note(60, 100, 0.5, 0.05);
+        const Sound sound = note(60, 100, 0.5, 0.5);  // its tail fades before the next
         EXPECT_EQ(nonFinite(sound), 0u);
         const double left = test::rms(sound.slice(0.05, 0.5, 0)),
                      right = test::rms(sound.slice(0.05, 0.5, 1));
