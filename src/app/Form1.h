@@ -46,7 +46,6 @@ namespace keyvora {
 
 class AccessLayout;
 class ClientArea;
-class InputMenu;
 class CoverPanel;
 class OnScreenKeyboard;
 class PresetTunePanel;
@@ -139,7 +138,6 @@ class Form1 : public QMainWindow, private FocusHandBack {
     void focusWindow() override;
     /// The voice browser's state and choices; the panel `voices()` shows it.
     VoiceBrowser& voiceBrowser() const { return *voiceBrowser_; }
-    ChannelSelection& channelSelection() const { return *channelSelection_; }
     PresetTunePanel& presetTune() const { return *presetTunePanel_; }
     /// The preset tune's player.
     PresetTune& tune() { return *tune_; }
@@ -154,7 +152,6 @@ class Form1 : public QMainWindow, private FocusHandBack {
     void StopAllNotes();
     /// The MIDI controller's source and its routing.
     MidiInput& midiInput() { return *midiInput_; }
-    InputMenu& inputMenu() const { return *inputMenu_; }
 
   protected:
     /// Form_Unload: stops the sounding notes, closes the device and deletes the data files.
@@ -205,7 +202,6 @@ class Form1 : public QMainWindow, private FocusHandBack {
     NoMidiSources noSources_;
     std::unique_ptr<InputRouter> inputRouter_;
     std::unique_ptr<MidiInput> midiInput_;
-    InputMenu* inputMenu_ = nullptr;
     // The recorder and the exports of a take (Form1Performance.cpp).
     std::unique_ptr<Recorder> recorderLogic_;
     std::unique_ptr<MidiExport> midiExport_;

@@ -65,7 +65,8 @@ void Form1::connectMidiInput() {
     MidiInputBackend& backend = services_.input != nullptr ? *services_.input : noSources_;
     midiInput_ =
         std::make_unique<MidiInput>(backend, *inputRouter_, services_.messageBox, services_.inputSetting);
-    inputMenu_ = new InputMenu(menu_.MIDI_Input, *midiInput_);
+    // A child of the menu, which deletes it.
+    new InputMenu(menu_.MIDI_Input, *midiInput_);
 }
 
 }  // namespace keyvora

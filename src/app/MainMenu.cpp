@@ -42,11 +42,7 @@ QAction* addCheckItem(QMenu* menu, const QString& name, const QString& caption, 
     return item;
 }
 
-QAction* addSeparator(QMenu* menu, const char* name) {
-    QAction* separator = menu->addSeparator();
-    separator->setObjectName(name);
-    return separator;
-}
+void addSeparator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); }
 
 }  // namespace
 
@@ -54,22 +50,22 @@ MainMenu buildMainMenu(QMenuBar* bar) {
     MainMenu m;
     m.mnuRecording = addMenu(bar, "mnuRecording", "&File");
     m.mnuNewRecording = addItem(m.mnuRecording, "mnuNewRecording", "&New Recording", Qt::Key_F1);
-    m.anotherdash2 = addSeparator(m.mnuRecording, "anotherdash2");
+    addSeparator(m.mnuRecording, "anotherdash2");
     m.mnuRecordingBegin = addItem(m.mnuRecording, "mnuRecordingBegin", "&Begin Recording", Qt::Key_F5);
     m.mnuRecordingPlay = addItem(m.mnuRecording, "mnuRecordingPlay", "&Play Recording", Qt::Key_F6);
-    m.dash3 = addSeparator(m.mnuRecording, "dash3");
+    addSeparator(m.mnuRecording, "dash3");
     m.mnuRecordingSave = addItem(m.mnuRecording, "mnuRecordingSave", "&Save Recording...", Qt::Key_F2);
     m.mnuRecordingLoad = addItem(m.mnuRecording, "mnuRecordingLoad", "&Load Recording...", Qt::Key_F3);
     m.mnuRecordingExportMidi =
         addItem(m.mnuRecording, "mnuRecordingExportMidi", "&Export as MIDI File...", Qt::Key_F7);
     m.mnuRecordingExportAudio =
         addItem(m.mnuRecording, "mnuRecordingExportAudio", "Export as &Audio File...", Qt::Key_F8);
-    m.anotherdash = addSeparator(m.mnuRecording, "anotherdash");
+    addSeparator(m.mnuRecording, "anotherdash");
     m.mnuPlaykeyboard =
         addItem(m.mnuRecording, "mnuPlaykeyboard", "&Play using computer keyboard", Qt::Key_F4);
     // Its check mark mirrors computer-keyboard play.
     m.mnuPlaykeyboard->setCheckable(true);
-    m.dashhhh = addSeparator(m.mnuRecording, "dashhhh");
+    addSeparator(m.mnuRecording, "dashhhh");
     m.mnuExit = addItem(m.mnuRecording, "mnuExit", "E&xit");
 
     m.MIDI_Device = addMenu(bar, "MIDI_Device", "MIDI Device");
@@ -105,7 +101,7 @@ MainMenu buildMainMenu(QMenuBar* bar) {
     m.mnuOnlineHelp = addItem(m.Help, "mnuOnlineHelp", "&Online Help");
     m.mnuwebsite = addItem(m.Help, "mnuwebsite", "Visit &Website");
     m.mnuSupport = addItem(m.Help, "mnuSupport", "&Support");
-    m.dash1 = addSeparator(m.Help, "dash1");
+    addSeparator(m.Help, "dash1");
     m.About = addItem(m.Help, "About", "About");
     m.Panic = addItem(m.Help, "Panic", "Reset Options");
     return m;

@@ -17,17 +17,13 @@ struct MainMenu {
     // "&File"
     QMenu* mnuRecording = nullptr;
     QAction* mnuNewRecording = nullptr;
-    QAction* anotherdash2 = nullptr;
     QAction* mnuRecordingBegin = nullptr;
     QAction* mnuRecordingPlay = nullptr;
-    QAction* dash3 = nullptr;
     QAction* mnuRecordingSave = nullptr;
     QAction* mnuRecordingLoad = nullptr;
     QAction* mnuRecordingExportMidi = nullptr;
     QAction* mnuRecordingExportAudio = nullptr;
-    QAction* anotherdash = nullptr;
     QAction* mnuPlaykeyboard = nullptr;
-    QAction* dashhhh = nullptr;
     QAction* mnuExit = nullptr;
     // "MIDI Device"
     QMenu* MIDI_Device = nullptr;
@@ -49,7 +45,6 @@ struct MainMenu {
     QAction* mnuOnlineHelp = nullptr;
     QAction* mnuwebsite = nullptr;
     QAction* mnuSupport = nullptr;
-    QAction* dash1 = nullptr;
     QAction* About = nullptr;
     QAction* Panic = nullptr;
 

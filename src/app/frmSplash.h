@@ -20,9 +20,6 @@ class frmSplash : public QWidget {
     frmSplash(std::function<void()> load, std::function<bool()> isLoaded, std::function<void()> showMain,
               std::function<void()> getReady = {});
 
-    QTimer* tmrLoadForm() const { return tmrLoadForm_; }
-    QTimer* tmrCheckForm1Loaded() const { return tmrCheckForm1Loaded_; }
-
   protected:
     void paintEvent(QPaintEvent* event) override;
 

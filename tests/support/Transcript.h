@@ -45,6 +45,13 @@ inline std::vector<std::string> transcript(const RecordingPort& port) {
     return lines;
 }
 
+/// transcript(port), and the port's record cleared: the next call shows only what came after.
+inline std::vector<std::string> takeTranscript(RecordingPort& port) {
+    std::vector<std::string> lines = transcript(port);
+    port.clear();
+    return lines;
+}
+
 /// Each message followed by its 50 ms pause.
 inline std::vector<std::string> paced(const std::vector<std::string>& messages) {
     std::vector<std::string> lines;

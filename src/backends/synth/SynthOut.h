@@ -16,9 +16,9 @@ class JackProbe;
 class SynthEngine;
 
 /// The built-in synthesizer as a backend with one device. Every message goes through the XG layer
-/// (midi/XgLayer.h), which answers XG parameter changes, effect types and controllers as a module would:
-/// bank select follows XG (MSB 127 selects a drum kit, LSB a variation bank that falls back to bank 0),
-/// XG System On resets every part. Its output passes a limiter that keeps loud chords from clipping.
+/// (core/synth/XgLayer.h), which answers XG parameter changes, effect types and controllers as a module
+/// would: bank select follows XG (MSB 127 selects a drum kit, LSB a variation bank that falls back to bank
+/// 0), XG System On resets every part. Its output passes a limiter that keeps loud chords from clipping.
 class SynthOut : public OutputBackend {
   public:
     struct Options {

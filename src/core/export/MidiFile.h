@@ -30,8 +30,6 @@ class MidiFileWriter {
     /// Appends `message` at `tick` (ticks from the start, never before the previous message): a channel
     /// message with its status byte, or a system-exclusive message from F0 to F7.
     void add(std::uint32_t tick, std::span<const std::uint8_t> message);
-    /// The time of the last message added (0 before the first).
-    std::uint32_t lastTick() const { return last_; }
 
     /// The whole file: the header chunk, then the track chunk.
     std::string bytes() const;

@@ -75,7 +75,6 @@ class XgEffectSection {
         return parts_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(level)];
     }
     int level(XgEffectLevel which) const { return levels_[static_cast<std::size_t>(which)]; }
-    XgEffectType chorusType() const { return chorus_; }
     XgEffectType variationType() const { return variation_; }
 
   private:

@@ -26,7 +26,6 @@ class PianoKey : public QPushButton {
     bool isBlack() const;
     /// Outlines the key while the keyboard's focus stands on it (KeyboardGroup).
     void setFocusMark(bool marked);
-    bool hasFocusMark() const { return focusMark_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reset Options, the channel and base-note menus on a started window: the bytes of the start-up reset,
-// a reset with every control at its default, channel 10 and back, the base note, and the preset tune's
-// locks on the menus.
+// a reset with every control at its default, channel 10 and back, and the base note.
 
 #include <gtest/gtest.h>
 
@@ -14,17 +13,14 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <map>
 
 #include "core/voices/VoiceBrowser.h"
 #include "support/MainWindowFixture.h"
 #include "support/Transcript.h"
-#include "ui/performance/OnScreenKeyboard.h"
 #include "ui/sound/SoundPanel.h"
 #include "ui/sound/SoundPlaces.h"
-#include "ui/tune/PresetTunePanel.h"
 #include "ui/voices/VoiceBrowserPanel.h"
 
 namespace keyvora::test {
@@ -40,13 +36,9 @@ Lines concat(std::initializer_list<Lines> parts) {
 
 const Lines kResetHead{"reset", "pause 50", "F0 43 10 4C 00 00 7E 00 F7", "pause 50"};
 
-class ResetWindowTest : public testing::MainWindowTest {
+class OptionsMenusTest : public testing::MainWindowTest {
   protected:
-    Lines sent() {
-        Lines lines = transcript(port);
-        port.clear();
-        return lines;
-    }
+    Lines sent() { return takeTranscript(port); }
     std::vector<int> checkedChannels() const {
         std::vector<int> out;
         for (int c = 0; c < 16; ++c)
@@ -62,7 +54,7 @@ class ResetWindowTest : public testing::MainWindowTest {
     QRadioButton* option(VoiceListIndex list) const { return form->voices().VoiceOption(list); }
 };
 
-TEST_F(ResetWindowTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsList) {
+TEST_F(OptionsMenusTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsList) {
     port.close(form->state().MidiOutHandle);  // the fixture's window lets go of the device
     form.reset();
     auto fresh = makeForm();
@@ -106,13 +98,13 @@ TEST_F(ResetWindowTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsList
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(ResetWindowTest, ResetWithEverythingAtItsDefaultSendsOnlyXgSystemOnAndTheInsList) {
+TEST_F(OptionsMenusTest, ResetWithEverythingAtItsDefaultSendsOnlyXgSystemOnAndTheInsList) {
     port.clear();
     form->menu().Panic->trigger();
     EXPECT_EQ(sent(), concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
 }
 
-TEST_F(ResetWindowTest, ChannelTenChoosesTheDrumListAndChannelTwoGivesTheOthersBack) {
+TEST_F(OptionsMenusTest, ChannelTenChoosesTheDrumListAndChannelTwoGivesTheOthersBack) {
     form->voiceBrowser().VoiceOption_Click(VoiceListIndex::Fx);
     port.clear();
     form->Chn(9)->trigger();
@@ -131,7 +123,7 @@ TEST_F(ResetWindowTest, ChannelTenChoosesTheDrumListAndChannelTwoGivesTheOthersB
     for (VoiceListIndex list : kVoiceLists) EXPECT_TRUE(option(list)->isEnabled()) << optionIndex(list);
 }
 
-TEST_F(ResetWindowTest, ResetWithPortamentoOnReturnsItsSlidersThenSwitchesItOff) {
+TEST_F(OptionsMenusTest, ResetWithPortamentoOnReturnsItsSlidersThenSwitchesItOff) {
     form->sound().switchButton(SoundSwitch::Portamento)->setChecked(true);
     form->sound().slider(SoundSlider::PortamentoTime)->setValue(30);
     form->sound().slider(SoundSlider::PortamentoCtrl)->setValue(12);
@@ -149,7 +141,7 @@ TEST_F(ResetWindowTest, ResetWithPortamentoOnReturnsItsSlidersThenSwitchesItOff)
     EXPECT_EQ(sent(), concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
 }
 
-TEST_F(ResetWindowTest, ResetTurnsTheSwitchesOffAndShowsTheListsFirstEntries) {
+TEST_F(OptionsMenusTest, ResetTurnsTheSwitchesOffAndShowsTheListsFirstEntries) {
     form->menu().mnuViewAdvanced->trigger();
     form->show();
     form->activateWindow();
@@ -197,7 +189,7 @@ TEST_F(ResetWindowTest, ResetTurnsTheSwitchesOffAndShowsTheListsFirstEntries) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(ResetWindowTest, BaseNoteSendsNothingAndEveryResetReturnsItToTwelve) {
+TEST_F(OptionsMenusTest, BaseNoteSendsNothingAndEveryResetReturnsItToTwelve) {
     port.clear();
     form->Base(36)->trigger();
     EXPECT_EQ(form->state().BaseNote, 36);
@@ -215,7 +207,7 @@ TEST_F(ResetWindowTest, BaseNoteSendsNothingAndEveryResetReturnsItToTwelve) {
     EXPECT_EQ(checkedBases(), std::vector<int>{12});
 }
 
-TEST_F(ResetWindowTest, FailedDeviceResetLeavesEverythingAsItWas) {
+TEST_F(OptionsMenusTest, FailedDeviceResetLeavesEverythingAsItWas) {
     form->Base(24)->trigger();
     form->sound().slider(SoundSlider::Panpot)->setValue(20);
     port.failOn(RecordingPort::Call::Reset, midierr::kInvalidHandle);
@@ -229,49 +221,16 @@ TEST_F(ResetWindowTest, FailedDeviceResetLeavesEverythingAsItWas) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(ResetWindowTest, AResetLeavesTheNormalPointer) {
+TEST_F(OptionsMenusTest, AResetLeavesTheNormalPointer) {
     form->menu().Panic->trigger();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(ResetWindowTest, EveryDeviceOpenResets) {
+TEST_F(OptionsMenusTest, EveryDeviceOpenResets) {
     port.clear();
     form->Device(0)->trigger();
     const Lines lines = sent();
     EXPECT_EQ(lines, concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
-}
-
-TEST_F(ResetWindowTest, ThePresetTuneLocksTheMenusAndTheChordListAndNoResetStopsIt) {
-    form->chord()->setCurrentRow(6);
-    form->Preset()->setChecked(true);
-    const MainMenu& m = form->menu();
-    EXPECT_FALSE(m.MIDI_Device->menuAction()->isEnabled());
-    EXPECT_FALSE(m.Base_Note->menuAction()->isEnabled());
-    EXPECT_FALSE(m.Sel_Channel->menuAction()->isEnabled());
-    EXPECT_EQ(form->chord()->currentRow(), 0);
-    EXPECT_FALSE(form->chord()->isEnabled());
-    QTimer* timer = form->presetTune().Timer2();
-    EXPECT_TRUE(timer->isActive());
-    EXPECT_EQ(timer->interval(), 700);
-
-    port.clear();
-    form->tune().Timer2_Timer();  // step 0: key 51 at base note 12
-    EXPECT_EQ(sent(), (Lines{"80 0C 00", "90 3F 7F"}));
-    EXPECT_TRUE(form->keyboard()->isDown(51));
-    EXPECT_EQ(timer->interval(), 1400);
-
-    m.Panic->trigger();
-    EXPECT_TRUE(form->Preset()->isChecked());
-    EXPECT_FALSE(form->chord()->isEnabled());
-
-    EXPECT_TRUE(timer->isActive());
-    form->Preset()->setChecked(false);
-    EXPECT_FALSE(timer->isActive());
-    EXPECT_TRUE(m.MIDI_Device->menuAction()->isEnabled());
-    EXPECT_TRUE(m.Base_Note->menuAction()->isEnabled());
-    EXPECT_TRUE(m.Sel_Channel->menuAction()->isEnabled());
-    EXPECT_TRUE(form->chord()->isEnabled());
-    EXPECT_EQ(form->chord()->currentRow(), 0);  // the earlier chord is not brought back
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class VoiceBrowserTest : public testing::MainWindowTest {
+class VoiceBrowserPanelTest : public testing::MainWindowTest {
   protected:
-    VoiceBrowserTest() {
+    VoiceBrowserPanelTest() {
         form->menu().mnuViewAdvanced->trigger();  // the VL sliders show in the advanced view
         form->show();
         form->activateWindow();
@@ -80,18 +80,14 @@ class VoiceBrowserTest : public testing::MainWindowTest {
         const QTreeWidgetItem* item = list()->topLevelItem(index);
         return item ? QStringList{item->text(0), item->text(1), item->text(2)} : QStringList{};
     }
-    Lines sent() {
-        Lines lines = transcript(port);
-        port.clear();
-        return lines;
-    }
+    Lines sent() { return takeTranscript(port); }
     void useChannel(int channel) {
         form->Chn(channel)->trigger();
         port.clear();
     }
 };
 
-TEST_F(VoiceBrowserTest, ChoosingAListSendsItsBankThenTheFirstVoice) {
+TEST_F(VoiceBrowserPanelTest, ChoosingAListSendsItsBankThenTheFirstVoice) {
     clickOption(VoiceListIndex::Fx);
     EXPECT_EQ(sent(), paced({"B0 00 40", "B0 20 00", "C0 00"}));
     EXPECT_EQ(list()->topLevelItemCount(), 42);
@@ -105,7 +101,7 @@ TEST_F(VoiceBrowserTest, ChoosingAListSendsItsBankThenTheFirstVoice) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(VoiceBrowserTest, TheHighlightedVoiceIsAlwaysTheVoiceLastSent) {
+TEST_F(VoiceBrowserPanelTest, TheHighlightedVoiceIsAlwaysTheVoiceLastSent) {
     clickOption(VoiceListIndex::Fx);
     sent();
     // Pressed on Rain, released on Thunder: Thunder is highlighted and sent.
@@ -123,7 +119,7 @@ TEST_F(VoiceBrowserTest, TheHighlightedVoiceIsAlwaysTheVoiceLastSent) {
     EXPECT_EQ(highlighted(), QStringList{"Dog"});
 }
 
-TEST_F(VoiceBrowserTest, AClickBelowTheRowsHandsTheFocusBackAndKeepsTheVoice) {
+TEST_F(VoiceBrowserPanelTest, AClickBelowTheRowsHandsTheFocusBackAndKeepsTheVoice) {
     clickOption(VoiceListIndex::Drum);  // nine rows: the list has room below them
     clickVoice("Jazz");
     sent();
@@ -148,7 +144,7 @@ TEST_F(VoiceBrowserTest, AClickBelowTheRowsHandsTheFocusBackAndKeepsTheVoice) {
     EXPECT_EQ(QApplication::focusWidget(), form->chord());
 }
 
-TEST_F(VoiceBrowserTest, EveryListOnItsChannel) {
+TEST_F(VoiceBrowserPanelTest, EveryListOnItsChannel) {
     struct Case {
         int channel;
         VoiceListIndex list;
@@ -173,7 +169,7 @@ TEST_F(VoiceBrowserTest, EveryListOnItsChannel) {
     }
 }
 
-TEST_F(VoiceBrowserTest, ChoosingTheListAlreadyShownRefillsAndResends) {
+TEST_F(VoiceBrowserPanelTest, ChoosingTheListAlreadyShownRefillsAndResends) {
     clickVoice("E.Grand");
     sent();
     clickOption(VoiceListIndex::Ins);
@@ -182,7 +178,7 @@ TEST_F(VoiceBrowserTest, ChoosingTheListAlreadyShownRefillsAndResends) {
     EXPECT_EQ(list()->currentItem()->text(0), "GrandPno");
 }
 
-TEST_F(VoiceBrowserTest, VlListOnChannelOneSetsUpThePlugInAndLocksChords) {
+TEST_F(VoiceBrowserPanelTest, VlListOnChannelOneSetsUpThePlugInAndLocksChords) {
     form->chord()->setCurrentRow(5);
     clickOption(VoiceListIndex::Vl);
     EXPECT_EQ(sent(),
@@ -216,7 +212,7 @@ TEST_F(VoiceBrowserTest, VlListOnChannelOneSetsUpThePlugInAndLocksChords) {
     EXPECT_TRUE(form->chord()->isEnabled());
 }
 
-TEST_F(VoiceBrowserTest, VlListSetsTheVlSlidersAwayFrom64BackAfterItsSetUp) {
+TEST_F(VoiceBrowserPanelTest, VlListSetsTheVlSlidersAwayFrom64BackAfterItsSetUp) {
     using S = SoundSlider;
     clickOption(VoiceListIndex::Vl);
     sent();
@@ -257,7 +253,7 @@ TEST_F(VoiceBrowserTest, VlListSetsTheVlSlidersAwayFrom64BackAfterItsSetUp) {
     }
 }
 
-TEST_F(VoiceBrowserTest, VlListOnAnotherChannelIsRefusedForTheInsList) {
+TEST_F(VoiceBrowserPanelTest, VlListOnAnotherChannelIsRefusedForTheInsList) {
     useChannel(2);
     clickOption(VoiceListIndex::Vl);
     EXPECT_EQ(boxes, std::vector<std::string>{"Sorry, VL Plug-in is only for channel 1."});
@@ -269,7 +265,7 @@ TEST_F(VoiceBrowserTest, VlListOnAnotherChannelIsRefusedForTheInsList) {
     EXPECT_TRUE(form->chord()->isEnabled());
 }
 
-TEST_F(VoiceBrowserTest, ChordListStaysLockedWhileThePresetTunePlays) {
+TEST_F(VoiceBrowserPanelTest, ChordListStaysLockedWhileThePresetTunePlays) {
     form->Preset()->setChecked(true);
     clickOption(VoiceListIndex::Fx);
     EXPECT_FALSE(form->chord()->isEnabled());
@@ -277,7 +273,7 @@ TEST_F(VoiceBrowserTest, ChordListStaysLockedWhileThePresetTunePlays) {
     EXPECT_TRUE(form->chord()->isEnabled());
 }
 
-TEST_F(VoiceBrowserTest, ThePresetTuneStoppingOnTheVlListLeavesTheChordListLocked) {
+TEST_F(VoiceBrowserPanelTest, ThePresetTuneStoppingOnTheVlListLeavesTheChordListLocked) {
     clickOption(VoiceListIndex::Vl);
     QTest::mouseClick(form->Preset(), Qt::LeftButton);
     ASSERT_TRUE(form->Preset()->isChecked());
@@ -291,7 +287,7 @@ TEST_F(VoiceBrowserTest, ThePresetTuneStoppingOnTheVlListLeavesTheChordListLocke
     EXPECT_TRUE(form->chord()->isEnabled());
 }
 
-TEST_F(VoiceBrowserTest, FocusGoesToTheChordListOrElseTheWindow) {
+TEST_F(VoiceBrowserPanelTest, FocusGoesToTheChordListOrElseTheWindow) {
     clickOption(VoiceListIndex::Fx);
     EXPECT_EQ(QApplication::focusWidget(), form->chord());
     clickOption(VoiceListIndex::Vl);
@@ -300,7 +296,7 @@ TEST_F(VoiceBrowserTest, FocusGoesToTheChordListOrElseTheWindow) {
     EXPECT_EQ(QApplication::focusWidget(), form.get());
 }
 
-TEST_F(VoiceBrowserTest, AListFileThatCannotBeReadIsNamedAndNothingIsSentForItsFirstRow) {
+TEST_F(VoiceBrowserPanelTest, AListFileThatCannotBeReadIsNamedAndNothingIsSentForItsFirstRow) {
     const QString drum = QDir(folder.path()).filePath("DRUM.TXT");
     const QString sfx = QDir(folder.path()).filePath("SFX.TXT");
     ASSERT_TRUE(QFile::remove(sfx));
@@ -316,7 +312,7 @@ TEST_F(VoiceBrowserTest, AListFileThatCannotBeReadIsNamedAndNothingIsSentForItsF
     EXPECT_EQ(QApplication::focusWidget(), form->chord());
 }
 
-TEST_F(VoiceBrowserTest, AListFileNotInTheFormatIsReported) {
+TEST_F(VoiceBrowserPanelTest, AListFileNotInTheFormatIsReported) {
     struct Case {
         QByteArray bytes;
         int rows;
