@@ -106,11 +106,14 @@ QList<QWidget*> SoundPanel::controls() const {
 // user's change; the model already holds that value, so nothing more happens.
 
 void SoundPanel::sliderChanged(SoundSlider id) {
+    // The caption first: the slider's value text is its caption, and a slider that moves tells
+    // assistive technology of its new value at once.
+    label(id)->setText(QString::fromStdString(model_.caption(id)));
     QScrollBar* bar = slider(id);
+    const bool moves = bar->value() != model_.value(id);
     bar->setValue(model_.value(id));
     bar->setEnabled(model_.isEnabled(id));
-    label(id)->setText(QString::fromStdString(model_.caption(id)));
-    announceValue(bar);  // the value text is the caption
+    if (!moves) announceValue(bar);  // the caption alone changed, or the user moved the slider
 }
 
 void SoundPanel::switchChanged(SoundSwitch id) {
