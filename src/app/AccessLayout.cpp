@@ -25,62 +25,6 @@ namespace keyvora {
 
 namespace {
 
-struct ListName {
-    EffectList id;
-    const char* name;
-};
-constexpr ListName kListNames[] = {
-    {EffectList::RevType, "Reverb type"},
-    {EffectList::ChoType, "Chorus type"},
-    {EffectList::VarType, "Variation type"},
-};
-
-using S = SoundSlider;
-// The sound controls in reading order, column by column. Each entry is a slider, a switch or a list.
-struct Stop {
-    enum class Kind { Slider, Switch, List } kind;
-    int id;
-};
-constexpr Stop slider(S id) { return {Stop::Kind::Slider, static_cast<int>(id)}; }
-constexpr Stop toggle(SoundSwitch id) { return {Stop::Kind::Switch, static_cast<int>(id)}; }
-constexpr Stop list(EffectList id) { return {Stop::Kind::List, static_cast<int>(id)}; }
-
-// The left column: reverb and chorus, variation, pitch envelope, velocity sensitivity.
-constexpr Stop kLeftColumn[] = {
-    list(EffectList::RevType),  slider(S::Reverb),
-    list(EffectList::ChoType),  slider(S::Chorus),
-    list(EffectList::VarType),  slider(S::VariationReverb),
-    slider(S::VariationChorus), slider(S::VariationDry),
-    slider(S::VariationTime),   toggle(SoundSwitch::Variation),
-    slider(S::PitchInitLev),    slider(S::PitchAttTime),
-    slider(S::PitchRelLev),     slider(S::PitchRelTime),
-    slider(S::VelSenseDepth),   slider(S::VelSenseOffset),
-};
-// Under the voice list: the part sound row, then the VL row.
-constexpr Stop kSliderRowsStops[] = {
-    slider(S::Velocity),   slider(S::Transpose),     slider(S::Attack),    slider(S::Decay),
-    slider(S::Release),    slider(S::Bright),        slider(S::Harmonic),  slider(S::VLFilterEqDepth),
-    slider(S::VLPressure), slider(S::VLEmbrouchure), slider(S::VLTonging), slider(S::VLScream),
-    slider(S::VLBreath),   slider(S::VLGrowl),
-};
-constexpr Stop kPedals[] = {toggle(SoundSwitch::Sustain), toggle(SoundSwitch::Sostenuto),
-                            toggle(SoundSwitch::SoftPedal)};
-// The right column: modulation wheel, vibrato, portamento, pitch bend.
-constexpr Stop kRightColumn[] = {
-    slider(S::Modulation),
-    slider(S::ModulationAmp),
-    slider(S::ModulationPMod),
-    slider(S::ModulationFMod),
-    slider(S::ModulationAMod),
-    slider(S::VibRate),
-    slider(S::VibDepth),
-    slider(S::VibDelay),
-    slider(S::PortamentoTime),
-    slider(S::PortamentoCtrl),
-    toggle(SoundSwitch::Portamento),
-    slider(S::Pitch),
-};
-
 // The voice options from left to right in both modes: "Ins", "VL", "FX", "Drum".
 constexpr VoiceListIndex kOptionsLeftToRight[] = {VoiceListIndex::Ins, VoiceListIndex::Vl, VoiceListIndex::Fx,
                                                   VoiceListIndex::Drum};
@@ -88,11 +32,6 @@ constexpr VoiceListIndex kOptionsLeftToRight[] = {VoiceListIndex::Ins, VoiceList
 }  // namespace
 
 AccessLayout::AccessLayout(Form1& window) : QObject(&window), window_(window) {
-    SoundPanel& sound = window.sound();
-    // Named by these rather than by their shown entry, which is their value.
-    for (const ListName& list : kListNames) sound.effectList(list.id)->setAccessibleName(list.name);
-    // Its caption tells "On" or "Off"; its checked state carries the same.
-    sound.switchButton(SoundSwitch::Variation)->setAccessibleName("Variation");
     window.voices().ListView1()->setAccessibleName("Voices");
     window.chord()->setAccessibleName("Chord");
 
@@ -121,20 +60,6 @@ AccessLayout::AccessLayout(Form1& window) : QObject(&window), window_(window) {
 QList<QWidget*> AccessLayout::tabChain(bool advanced) const {
     SoundPanel& sound = window_.sound();
     RecorderPanel& recorder = window_.recorder();
-    const auto widgetOf = [&sound](const Stop& stop) -> QWidget* {
-        switch (stop.kind) {
-            case Stop::Kind::Slider:
-                return sound.slider(static_cast<SoundSlider>(stop.id));
-            case Stop::Kind::Switch:
-                return sound.switchButton(static_cast<SoundSwitch>(stop.id));
-            case Stop::Kind::List:
-                return sound.effectList(static_cast<EffectList>(stop.id));
-        }
-        return nullptr;
-    };
-    const auto append = [&widgetOf](QList<QWidget*>& chain, const auto& stops) {
-        for (const Stop& stop : stops) chain.append(widgetOf(stop));
-    };
     QList<QWidget*> options;
     for (VoiceListIndex list : kOptionsLeftToRight) options.append(window_.voices().VoiceOption(list));
 
@@ -144,15 +69,10 @@ QList<QWidget*> AccessLayout::tabChain(bool advanced) const {
               << window_.cmdSwitchMode() << recorder.cmdRecord() << recorder.cmdPlay() << group_;
         return chain;
     }
-    chain << window_.Preset();
-    append(chain, kLeftColumn);
-    chain << window_.voices().ListView1() << window_.cmdKeyboard();
-    append(chain, kSliderRowsStops);
-    chain << options << sound.slider(S::Panpot) << recorder.cmdPlay() << recorder.cmdRecord();
-    append(chain, kPedals);
-    chain << window_.chord();
-    append(chain, kRightColumn);
-    chain << group_;
+    chain << window_.Preset() << sound.stops(kLeftColumnStops) << window_.voices().ListView1()
+          << window_.cmdKeyboard() << sound.stops(kSliderRowStops) << options << sound.stops(kPanStops)
+          << recorder.cmdPlay() << recorder.cmdRecord() << sound.stops(kPedalStops) << window_.chord()
+          << sound.stops(kRightColumnStops) << group_;
     return chain;
 }
 

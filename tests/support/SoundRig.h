@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The sound behaviour on a recording port, with controls that act like the window's: assigning a slider a
-// different value runs its change handling, the same value does nothing; a switch or list runs its
-// handling when its state changes.
+// The sound model on a recording port, with a window that shows what the model tells it (each new
+// caption), hands the focus back and runs the glide's timer by hand.
 
 #include <array>
 #include <cstdio>
@@ -11,40 +10,41 @@
 #include <vector>
 
 #include "core/midi/modAPIMidi.h"
-#include "core/sound/SoundParameters.h"
+#include "core/sound/SoundModel.h"
 #include "core/state/SharedState.h"
 #include "support/RecordingPort.h"
 
 namespace keyvora::test {
 
-/// The sound controls without widgets, with the focus hand-back and the glide's timer.
-class FakeSoundControls : public SoundValues, public FocusHandBack, public GlideHost {
+/// The sound controls as the window shows them, with the focus hand-back and the glide's timer.
+class FakeSoundControls : public SoundModel::Listener, public SoundModel::Host, public FocusHandBack {
   public:
     FakeSoundControls() {
-        for (const SliderRow& row : kSliderRows) {
-            values[at(row.id)] = row.initial;
-            captions[at(row.id)] = row.caption;
-        }
+        for (const SliderRow& row : kSliderRows) captions[at(row.id)] = row.caption;
         for (const SwitchRow& row : kSwitchRows) switchCaptions[at(row.id)] = row.caption;
     }
 
-    void attach(SoundParameters& parameters) { handlers = &parameters; }
-
-    int value(SoundSlider id) const override { return values[at(id)]; }
-    void setValue(SoundSlider id, int value) override {
-        if (values[at(id)] == value) return;
-        values[at(id)] = value;
-        handlers->Slider_Change(id);
+    /// Shows the model's controls from now on.
+    void attach(SoundModel& model) {
+        sound = &model;
+        model.setListener(this);
+        model.setHost(this);
     }
-    bool isEnabled(SoundSlider id) const override { return enabled[at(id)]; }
-    void setEnabled(SoundSlider id, bool on) override { enabled[at(id)] = on; }
-    void setCaption(SoundSlider id, const std::string& caption) override {
-        captions[at(id)] = caption;
+
+    // What the model tells: a slider's new caption shows (and calls onCaption), a switch's caption shows.
+    void sliderChanged(SoundSlider id) override {
+        ++told[at(id)];
+        const std::string& text = sound->caption(id);
+        if (captions[at(id)] == text) return;
+        captions[at(id)] = text;
         if (onCaption) onCaption(id);
     }
-    bool isChecked(SoundSwitch id) const override { return checked[at(id)]; }
-    void setCaption(SoundSwitch id, const std::string& caption) override { switchCaptions[at(id)] = caption; }
-    int selectedItem(EffectList id) const override { return selected[at(id)]; }
+    void switchChanged(SoundSwitch id) override {
+        ++switchTold[at(id)];
+        switchCaptions[at(id)] = sound->caption(id);
+    }
+    void listChanged(EffectList /*id*/) override {}
+
     void handBackFocus() override { ++focusHandBacks; }
     void focusWindow() override {}
     bool timer1Enabled() const override { return timer1; }
@@ -54,32 +54,14 @@ class FakeSoundControls : public SoundValues, public FocusHandBack, public Glide
         if (onPendingEvents) onPendingEvents();
     }
 
-    /// The user checks or clears a switch.
-    void setChecked(SoundSwitch id, bool on) {
-        if (checked[at(id)] == on) return;
-        checked[at(id)] = on;
-        handlers->Switch_Click(id);
-    }
-    /// The user chooses an entry of an effect-type list.
-    void select(EffectList id, int item) {
-        if (selected[at(id)] == item) return;
-        selected[at(id)] = item;
-        handlers->EffectList_Click(id);
-    }
     const std::string& caption(SoundSlider id) const { return captions[at(id)]; }
     const std::string& caption(SoundSwitch id) const { return switchCaptions[at(id)]; }
 
-    SoundParameters* handlers = nullptr;
-    std::array<int, kSliderCount> values{};
-    std::array<bool, kSliderCount> enabled = [] {
-        std::array<bool, kSliderCount> all{};
-        all.fill(true);
-        return all;
-    }();
+    SoundModel* sound = nullptr;
     std::array<std::string, kSliderCount> captions{};
-    std::array<bool, kSwitchCount> checked{};
+    std::array<int, kSliderCount> told{};  ///< how often the model told of each slider
     std::array<std::string, kSwitchCount> switchCaptions{};
-    std::array<int, kEffectListCount> selected{-1, -1, -1};
+    std::array<int, kSwitchCount> switchTold{};  ///< how often the model told of each switch
     bool timer1 = false;
     int focusHandBacks = 0;
     int eventRounds = 0;
@@ -105,7 +87,7 @@ inline std::string hex(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
-/// The sound handlers after the window's load: header built, device open, channel 1.
+/// The sound model after the window's load: header built, device open, channel 1.
 struct SoundRig {
     SoundRig()
         : midi(
@@ -114,7 +96,7 @@ struct SoundRig {
         state.SysExHeader = {0xF0, 0x43, 0x10, 0x4C};
         port.open(state.MidiOutHandle, kMidiMapper);
         port.clear();
-        controls.attach(parameters);
+        controls.attach(sound);
     }
 
     /// What went out, in order: each message as hex and each pause as "pause 50".
@@ -139,7 +121,7 @@ struct SoundRig {
     std::vector<std::string> boxes;
     modAPIMidi midi;
     FakeSoundControls controls;
-    SoundParameters parameters{midi, state, controls, controls, controls};
+    SoundModel sound{midi, state, controls};
 };
 
 }  // namespace keyvora::test

@@ -12,8 +12,8 @@
 #include "core/performance/NoteEngine.h"
 #include "core/recorder/RecordClock.h"
 #include "core/recorder/Recorder.h"
+#include "core/sound/SoundMessages.h"
 #include "core/sound/SoundModel.h"
-#include "core/sound/SoundParameters.h"
 
 namespace keyvora {
 
@@ -68,30 +68,6 @@ class TrackPort : public MidiOutPort {
     std::uint32_t now_ = 0;
 };
 
-// The sound panel's values as the sound handlers read them; nothing they write reaches the panel, and
-// there is no focus to hand back nor a glide to time.
-class PanelValues : public SoundValues, public FocusHandBack, public GlideHost {
-  public:
-    explicit PanelValues(const SoundModel& sound) : sound_(sound) {}
-
-    int value(SoundSlider id) const override { return sound_.value(id); }
-    void setValue(SoundSlider /*id*/, int /*value*/) override {}
-    bool isEnabled(SoundSlider id) const override { return sound_.isEnabled(id); }
-    void setEnabled(SoundSlider /*id*/, bool /*enabled*/) override {}
-    void setCaption(SoundSlider /*id*/, const std::string& /*caption*/) override {}
-    bool isChecked(SoundSwitch id) const override { return sound_.isOn(id); }
-    void setCaption(SoundSwitch /*id*/, const std::string& /*caption*/) override {}
-    int selectedItem(EffectList id) const override { return sound_.entry(id); }
-    void handBackFocus() override {}
-    void focusWindow() override {}
-    bool timer1Enabled() const override { return false; }
-    void setTimer1Enabled(bool /*enabled*/) override {}
-    void processPendingEvents() override {}
-
-  private:
-    const SoundModel& sound_;
-};
-
 // The recorder's window while a take plays into a file: nothing to show.
 class NoWindow : public RecorderUi {
   public:
@@ -127,17 +103,18 @@ bool inSetUp(const SoundModel& sound, const SliderRow& row, bool vlVoice) {
     return sound.value(row.id) != row.defaultValue;
 }
 
-// Sends the set-up through the sound's own handlers and the voice browser's messages.
+// Sends the set-up: the sound controls' own messages for the values the panel holds, and the voice
+// browser's messages.
 void sendSetUp(modAPIMidi& midi, PlayState& play, const TakeSound& with) {
     ByteString systemOn = with.sysExHeader;
     systemOn.insert(systemOn.end(), std::begin(kXgSystemOn), std::end(kXgSystemOn));
     midi.SendSysEx(systemOn);
 
-    PanelValues panel(with.sound);
-    SoundParameters handlers(midi, play, panel, panel, panel);
-    for (EffectList list : {EffectList::RevType, EffectList::ChoType, EffectList::VarType})
-        handlers.EffectList_Click(list);
-    if (with.sound.isOn(SoundSwitch::Variation)) handlers.Switch_Click(SoundSwitch::Variation);
+    const SoundModel& sound = with.sound;
+    for (const EffectListRow& list : kEffectListRows)
+        sendMessage(midi, effectTypeMessage(list, sound.entry(list.id)));
+    const SwitchRow& variation = kSwitchRows[static_cast<std::size_t>(SoundSwitch::Variation)];
+    if (sound.isOn(variation.id)) sendMessage(midi, switchMessage(variation, true, play.CurrentChannel));
 
     const bool vlVoice = with.voice && with.voice->list == kVlVoiceList;
     if (with.voice && with.voice->list >= 0 &&
@@ -156,11 +133,13 @@ void sendSetUp(modAPIMidi& midi, PlayState& play, const TakeSound& with) {
     }
 
     for (const SliderRow& row : kSliderRows) {
-        if (inSetUp(with.sound, row, vlVoice)) handlers.Slider_Change(row.id);
+        if (!inSetUp(sound, row, vlVoice)) continue;
+        for (const ByteString& message : sliderMessages(row, sound.value(row.id), play.CurrentChannel))
+            sendMessage(midi, message);
     }
-    for (SoundSwitch pedal :
-         {SoundSwitch::Portamento, SoundSwitch::Sustain, SoundSwitch::Sostenuto, SoundSwitch::SoftPedal}) {
-        if (with.sound.isOn(pedal)) handlers.Switch_Click(pedal);
+    for (const SwitchRow& pedal : kSwitchRows) {
+        if (pedal.id != SoundSwitch::Variation && sound.isOn(pedal.id))
+            sendMessage(midi, switchMessage(pedal, true, play.CurrentChannel));
     }
 }
 

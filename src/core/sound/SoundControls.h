@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound controls as data: every slider with its caption, the switches and the three effect-type
-// lists, with their ranges, start values, defaults and messages. The sound behaviour reads these rows;
-// the window places the widgets from its own tables, keyed by the same ids.
+// lists, with their ranges, start values, defaults and messages. The sound model reads these rows and
+// SoundMessages turns a row and a value into bytes; the window places the widgets from its own tables,
+// keyed by the same ids.
 
 #include <array>
 #include <cstdint>
@@ -103,6 +104,9 @@ struct SliderRow {
     SliderMessage message;
     Shown shown;
     const char* valueName;  ///< the name in front of " = "
+    /// The slider shows its controller as a MIDI controller moves it (the message went out already); the
+    /// other controller rows send a value of the panel's own (the variation level) or a parameter sequence.
+    bool follows = false;
 };
 
 namespace sound_rows {
@@ -126,6 +130,12 @@ constexpr SliderRow row(SoundSlider id, const char* caption, int initial, int de
                         const char* valueName = nullptr) {
     SliderRow r{id, caption, maximum, initial, defaultValue, message, shown, caption};
     if (valueName != nullptr) r.valueName = valueName;
+    return r;
+}
+
+/// A row whose slider follows its controller from a MIDI controller.
+constexpr SliderRow followed(SliderRow r) {
+    r.follows = true;
     return r;
 }
 }  // namespace sound_rows
@@ -162,18 +172,18 @@ inline constexpr std::array<SliderRow, kSliderCount> kSliderRows = [] {
         row(S::VLGrowl, "Growl", 64, 64, sysEx(0x09, 0x00, 0x0E), Centred),
         row(S::VLFilterEqDepth, "VL Eq Depth", 64, 64, sysEx(0x08, 0x00, 0x71), Centred),
 
-        row(S::Modulation, "Modulation", 5, 0, controller(1), Value),
-        row(S::PortamentoTime, "Porta.Time", 5, 0, controller(5), Value),
+        followed(row(S::Modulation, "Modulation", 5, 0, controller(1), Value)),
+        followed(row(S::PortamentoTime, "Porta.Time", 5, 0, controller(5), Value)),
         // The channel volume.
-        row(S::Velocity, "Volume", 127, 100, controller(7), Value),
-        row(S::Harmonic, "Harmonic", 64, 64, controller(71), Centred),
-        row(S::Release, "Release", 64, 64, controller(72), Centred),
-        row(S::Attack, "Attack", 64, 64, controller(73), Centred),
-        row(S::Bright, "Brightness", 64, 64, controller(74), Centred, 127, "Bright"),
-        row(S::PortamentoCtrl, "Porta.Ctrl", 5, 0, controller(84), Value),
+        followed(row(S::Velocity, "Volume", 127, 100, controller(7), Value)),
+        followed(row(S::Harmonic, "Harmonic", 64, 64, controller(71), Centred)),
+        followed(row(S::Release, "Release", 64, 64, controller(72), Centred)),
+        followed(row(S::Attack, "Attack", 64, 64, controller(73), Centred)),
+        followed(row(S::Bright, "Brightness", 64, 64, controller(74), Centred, 127, "Bright")),
+        followed(row(S::PortamentoCtrl, "Porta.Ctrl", 5, 0, controller(84), Value)),
         // Reverb and chorus each have their effect-type list between label and slider.
-        row(S::Reverb, "Reverb", 5, 40, controller(91), Value),
-        row(S::Chorus, "Chorus", 5, 0, controller(93), Value),
+        followed(row(S::Reverb, "Reverb", 5, 40, controller(91), Value)),
+        followed(row(S::Chorus, "Chorus", 5, 0, controller(93), Value)),
         row(S::VibRate, "Vibrato Rate", 64, 64, vibrato(8), Centred),
         row(S::VibDepth, "Vibrato Depth", 64, 64, vibrato(9), Centred),
         row(S::VibDelay, "Vibrato Delay", 64, 64, vibrato(10), Centred),
@@ -213,6 +223,7 @@ struct SwitchRow {
     SoundSwitch id;
     const char* caption;
     std::uint8_t controller;  ///< sent with 127 when on, 0 when off (0: the variation's system exclusive)
+    bool follows;             ///< the switch shows its controller as a MIDI controller moves it (on from 64)
 };
 
 /// The portamento switch's caption once it has been clicked or followed a controller.
@@ -220,11 +231,11 @@ constexpr const char* portamentoCaption(bool on) { return on ? "Portamento On" :
 
 /// Every switch, indexed by SoundSwitch.
 inline constexpr std::array<SwitchRow, kSwitchCount> kSwitchRows{{
-    {SoundSwitch::Portamento, "Portamento", 65},
-    {SoundSwitch::Sustain, "Sustain", 64},
-    {SoundSwitch::Sostenuto, "Sostenuto", 66},
-    {SoundSwitch::SoftPedal, "Soft Pedal", 67},
-    {SoundSwitch::Variation, "Off", 0},
+    {SoundSwitch::Portamento, "Portamento", 65, true},
+    {SoundSwitch::Sustain, "Sustain", 64, true},
+    {SoundSwitch::Sostenuto, "Sostenuto", 66, true},
+    {SoundSwitch::SoftPedal, "Soft Pedal", 67, true},
+    {SoundSwitch::Variation, "Off", 0, false},
 }};
 
 static_assert(inIdOrder(kSwitchRows), "kSwitchRows must list the switches in SoundSwitch order");

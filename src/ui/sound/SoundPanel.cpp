@@ -43,6 +43,8 @@ SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), mo
         const EffectList id = row.id;
         auto* list = new QComboBox(client);
         list->setObjectName(kEffectListPlaces[index(id)].name);
+        // Named by this rather than by its shown entry, which is its value.
+        list->setAccessibleName(kEffectListPlaces[index(id)].accessibleName);
         list->setEditable(false);
         for (int item = 0; item < static_cast<int>(row.entries.size()); ++item) {
             list->addItem(row.entries[static_cast<std::size_t>(item)].caption, item);
@@ -60,6 +62,7 @@ SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), mo
         const ControlPlace<SoundSwitch>& at = kSwitchPlaces[index(id)];
         QPushButton* button =
             makeToggle(client, at.name, QString::fromStdString(model_.caption(id)), at.rect);
+        if (at.accessibleName != nullptr) button->setAccessibleName(at.accessibleName);
         button->setChecked(model_.isOn(id));
         switches_[index(id)] = button;
         connect(button, &QPushButton::toggled, this, [this, id](bool on) { model_.setOn(id, on); });
@@ -102,15 +105,30 @@ QList<QWidget*> SoundPanel::controls() const {
     return all;
 }
 
+QWidget* SoundPanel::control(const SoundStop& stop) const {
+    switch (stop.kind) {
+        case SoundStop::Kind::Slider:
+            return slider(static_cast<SoundSlider>(stop.id));
+        case SoundStop::Kind::Switch:
+            return switchButton(static_cast<SoundSwitch>(stop.id));
+        case SoundStop::Kind::List:
+            return effectList(static_cast<EffectList>(stop.id));
+    }
+    return nullptr;
+}
+
 // The controls show what the model changed. A control that moves reports its new value back, as for a
 // user's change; the model already holds that value, so nothing more happens.
 
 void SoundPanel::sliderChanged(SoundSlider id) {
+    // The caption first: the slider's value text is its caption, and a slider that moves tells
+    // assistive technology of its new value at once.
+    label(id)->setText(QString::fromStdString(model_.caption(id)));
     QScrollBar* bar = slider(id);
+    const bool moves = bar->value() != model_.value(id);
     bar->setValue(model_.value(id));
     bar->setEnabled(model_.isEnabled(id));
-    label(id)->setText(QString::fromStdString(model_.caption(id)));
-    announceValue(bar);  // the value text is the caption
+    if (!moves) announceValue(bar);  // the caption alone changed, or the user moved the slider
 }
 
 void SoundPanel::switchChanged(SoundSwitch id) {

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "core/sound/SoundModel.h"
+#include "ui/sound/SoundPlaces.h"
 
 class QComboBox;
 class QPushButton;
@@ -41,6 +42,14 @@ class SoundPanel : public QObject, private SoundModel::Listener, private SoundMo
     const std::array<ClickLabel*, kSliderCount>& labels() const { return labels_; }
     /// The sliders, switches and lists, in table order.
     QList<QWidget*> controls() const;
+    /// The controls of a group of Tab stops, in order.
+    template <std::size_t N>
+    QList<QWidget*> stops(const std::array<SoundStop, N>& group) const {
+        QList<QWidget*> out;
+        for (const SoundStop& stop : group) out.append(control(stop));
+        return out;
+    }
+    QWidget* control(const SoundStop& stop) const;
 
   private:
     template <typename Id>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the sound controls stand on the window: each slider's and caption label's names and place, the
-// switches' and effect-type lists' names and places, and the coloured frames around their groups. The
-// rows are keyed by the ids of the sound model's tables; all places are in twips.
+// switches' and effect-type lists' names and places, the names a screen reader hears for the controls
+// whose caption is their value, the order Tab reaches them in, and the coloured frames around their
+// groups. The rows are keyed by the ids of the sound model's tables; all places are in twips.
 
 #include <array>
 #include <cstdint>
@@ -112,6 +113,9 @@ struct ControlPlace {
     Id id;
     const char* name;
     TwipsRect rect;
+    /// The name a screen reader hears, for a control whose shown text is its value (an effect list's
+    /// entry, the variation switch's "On" or "Off"); none where the caption names the control.
+    const char* accessibleName = nullptr;
 };
 
 /// Every switch's place, indexed by SoundSwitch.
@@ -120,19 +124,91 @@ inline constexpr std::array<ControlPlace<SoundSwitch>, kSwitchCount> kSwitchPlac
     {SoundSwitch::Sustain, "Sustain", {3690, 5925, 855, 255}},
     {SoundSwitch::Sostenuto, "Sostenuto", {3690, 6225, 855, 255}},
     {SoundSwitch::SoftPedal, "SoftPedal", {3690, 6525, 855, 255}},
-    {SoundSwitch::Variation, "Variation", {90, 4560, 1215, 285}},
+    // Its caption tells "On" or "Off"; its checked state carries the same.
+    {SoundSwitch::Variation, "Variation", {90, 4560, 1215, 285}, "Variation"},
 }};
 
 static_assert(inIdOrder(kSwitchPlaces), "kSwitchPlaces must list the switches in SoundSwitch order");
 
 /// Every effect-type list's place, indexed by EffectList.
 inline constexpr std::array<ControlPlace<EffectList>, kEffectListCount> kEffectListPlaces{{
-    {EffectList::RevType, "RevType", {90, 885, 1215, 300}},
-    {EffectList::ChoType, "ChoType", {90, 1695, 1215, 300}},
-    {EffectList::VarType, "VarType", {90, 2385, 1215, 300}},
+    {EffectList::RevType, "RevType", {90, 885, 1215, 300}, "Reverb type"},
+    {EffectList::ChoType, "ChoType", {90, 1695, 1215, 300}, "Chorus type"},
+    {EffectList::VarType, "VarType", {90, 2385, 1215, 300}, "Variation type"},
 }};
 
 static_assert(inIdOrder(kEffectListPlaces), "kEffectListPlaces must list the lists in EffectList order");
+
+/// One stop of the Tab chain among the sound controls: a slider, a switch or a list.
+struct SoundStop {
+    enum class Kind { Slider, Switch, List } kind;
+    int id;
+};
+
+namespace sound_stops {
+constexpr SoundStop slider(SoundSlider id) { return {SoundStop::Kind::Slider, static_cast<int>(id)}; }
+constexpr SoundStop toggle(SoundSwitch id) { return {SoundStop::Kind::Switch, static_cast<int>(id)}; }
+constexpr SoundStop list(EffectList id) { return {SoundStop::Kind::List, static_cast<int>(id)}; }
+}  // namespace sound_stops
+
+// The sound controls in reading order, group by group; the window's Tab chain puts its other controls
+// between the groups.
+
+/// The left column: reverb and chorus, variation, pitch envelope, velocity sensitivity.
+inline constexpr auto kLeftColumnStops = [] {
+    using namespace sound_stops;
+    using S = SoundSlider;
+    return std::array{
+        list(EffectList::RevType),  slider(S::Reverb),
+        list(EffectList::ChoType),  slider(S::Chorus),
+        list(EffectList::VarType),  slider(S::VariationReverb),
+        slider(S::VariationChorus), slider(S::VariationDry),
+        slider(S::VariationTime),   toggle(SoundSwitch::Variation),
+        slider(S::PitchInitLev),    slider(S::PitchAttTime),
+        slider(S::PitchRelLev),     slider(S::PitchRelTime),
+        slider(S::VelSenseDepth),   slider(S::VelSenseOffset),
+    };
+}();
+
+/// Under the voice list: the part sound row, then the VL row.
+inline constexpr auto kSliderRowStops = [] {
+    using namespace sound_stops;
+    using S = SoundSlider;
+    return std::array{
+        slider(S::Velocity),   slider(S::Transpose),     slider(S::Attack),    slider(S::Decay),
+        slider(S::Release),    slider(S::Bright),        slider(S::Harmonic),  slider(S::VLFilterEqDepth),
+        slider(S::VLPressure), slider(S::VLEmbrouchure), slider(S::VLTonging), slider(S::VLScream),
+        slider(S::VLBreath),   slider(S::VLGrowl),
+    };
+}();
+
+/// The pan slider, after the voice options.
+inline constexpr std::array kPanStops{sound_stops::slider(SoundSlider::Panpot)};
+
+/// The three pedals, after the recorder's buttons.
+inline constexpr std::array kPedalStops{sound_stops::toggle(SoundSwitch::Sustain),
+                                        sound_stops::toggle(SoundSwitch::Sostenuto),
+                                        sound_stops::toggle(SoundSwitch::SoftPedal)};
+
+/// The right column: modulation wheel, vibrato, portamento, pitch bend.
+inline constexpr auto kRightColumnStops = [] {
+    using namespace sound_stops;
+    using S = SoundSlider;
+    return std::array{
+        slider(S::Modulation),
+        slider(S::ModulationAmp),
+        slider(S::ModulationPMod),
+        slider(S::ModulationFMod),
+        slider(S::ModulationAMod),
+        slider(S::VibRate),
+        slider(S::VibDepth),
+        slider(S::VibDelay),
+        slider(S::PortamentoTime),
+        slider(S::PortamentoCtrl),
+        toggle(SoundSwitch::Portamento),
+        slider(S::Pitch),
+    };
+}();
 
 /// A coloured rectangle drawn around a group of sound controls; colour as 0xRRGGBB.
 struct GroupFrame {

@@ -29,13 +29,13 @@ class PitchGlideTest : public ::testing::Test, public SoundRig {
     }
 
     /// The user leaves the slider at value.
-    void release(int value) { controls.setValue(SoundSlider::Pitch, value); }
+    void release(int value) { sound.setValue(SoundSlider::Pitch, value); }
 
     /// Ticks Timer1 while it is enabled, as the window's event loop does; returns the number of ticks.
     int runGlide(int limit = 200) {
         int ticks = 0;
         while (controls.timer1 && ticks < limit) {
-            parameters.Timer1_Timer();
+            sound.Timer1_Timer();
             ++ticks;
         }
         return ticks;
@@ -57,7 +57,7 @@ TEST_F(PitchGlideTest, AGlideFrom100SendsTheSensitivityThen36StepsBackToTheCentr
     EXPECT_EQ(messages(), kSensitivity);
     EXPECT_TRUE(controls.timer1);
     EXPECT_TRUE(pitchCaptions.empty());
-    EXPECT_EQ(parameters.glide().position(), 100);
+    EXPECT_EQ(sound.bendPosition(), 100);
 
     EXPECT_EQ(runGlide(), 36);
     Strings expected = kSensitivity;
@@ -69,9 +69,9 @@ TEST_F(PitchGlideTest, AGlideFrom100SendsTheSensitivityThen36StepsBackToTheCentr
     captions.push_back("Pitch Bend");
     EXPECT_EQ(messages(), expected);
     EXPECT_EQ(pitchCaptions, captions);
-    EXPECT_EQ(controls.value(SoundSlider::Pitch), 64);
+    EXPECT_EQ(sound.value(SoundSlider::Pitch), 64);
     EXPECT_FALSE(controls.timer1);
-    EXPECT_EQ(parameters.glide().position(), 64);
+    EXPECT_EQ(sound.bendPosition(), 64);
     // Each tick lets pending window events run; every message has its pause.
     EXPECT_EQ(controls.eventRounds, 36);
     EXPECT_EQ(port.count(RecordingPort::Call::Pause), 5 + 36);
@@ -93,18 +93,18 @@ TEST_F(PitchGlideTest, AGlideFromZeroClimbs64StepsOnTheCurrentChannel) {
 
 TEST_F(PitchGlideTest, AMoveDuringAGlideChangesOnlyTheCaptionUntilTheNextStep) {
     release(100);
-    while (parameters.glide().position() != 90) parameters.Timer1_Timer();
+    while (sound.bendPosition() != 90) sound.Timer1_Timer();
     port.clear();
     pitchCaptions.clear();
 
     release(20);
     EXPECT_EQ(pitchCaptions, Strings{"Pitch Bend = -44"});
     EXPECT_TRUE(port.events().empty());  // no second glide, no new sensitivity
-    EXPECT_EQ(parameters.glide().position(), 90);
+    EXPECT_EQ(sound.bendPosition(), 90);
 
-    parameters.Timer1_Timer();
+    sound.Timer1_Timer();
     EXPECT_EQ(messages(), Strings{bend(89)});
-    EXPECT_EQ(controls.value(SoundSlider::Pitch), 89);
+    EXPECT_EQ(sound.value(SoundSlider::Pitch), 89);
     EXPECT_EQ(controls.caption(SoundSlider::Pitch), "Pitch Bend = 25");
     EXPECT_EQ(runGlide(), 25);
     EXPECT_EQ(messages().back(), bend(64));
@@ -112,14 +112,14 @@ TEST_F(PitchGlideTest, AMoveDuringAGlideChangesOnlyTheCaptionUntilTheNextStep) {
 
 TEST_F(PitchGlideTest, AMoveToTheCentreAt65EndsTheGlideAtTheNextStep) {
     release(70);
-    while (parameters.glide().position() != 65) parameters.Timer1_Timer();
+    while (sound.bendPosition() != 65) sound.Timer1_Timer();
     port.clear();
 
     release(64);  // the label click and Reset Options do the same
     EXPECT_EQ(controls.caption(SoundSlider::Pitch), "Pitch Bend = 0");
     EXPECT_TRUE(controls.timer1);
 
-    parameters.Timer1_Timer();
+    sound.Timer1_Timer();
     EXPECT_EQ(messages(), Strings{bend(64)});
     EXPECT_FALSE(controls.timer1);
     EXPECT_EQ(controls.caption(SoundSlider::Pitch), "Pitch Bend");
@@ -128,11 +128,11 @@ TEST_F(PitchGlideTest, AMoveToTheCentreAt65EndsTheGlideAtTheNextStep) {
 
 TEST_F(PitchGlideTest, ALabelClickDuringAGlideShowsZeroAndTheGlideGoesOn) {
     release(30);
-    parameters.Timer1_Timer();
-    parameters.Label_Click(SoundSlider::Pitch);
+    sound.Timer1_Timer();
+    sound.restoreDefault(SoundSlider::Pitch);
     EXPECT_EQ(controls.caption(SoundSlider::Pitch), "Pitch Bend = 0");
-    parameters.Timer1_Timer();
-    EXPECT_EQ(controls.value(SoundSlider::Pitch), 32);
+    sound.Timer1_Timer();
+    EXPECT_EQ(sound.value(SoundSlider::Pitch), 32);
     EXPECT_EQ(runGlide(), 32);
     EXPECT_EQ(controls.caption(SoundSlider::Pitch), "Pitch Bend");
 }
@@ -144,7 +144,7 @@ TEST_F(PitchGlideTest, EventsHandledInsideATickCanPlayAndMoveOtherControls) {
     controls.onPendingEvents = [&] {
         if (!moved) {
             moved = true;
-            controls.setValue(SoundSlider::Reverb, 40);
+            sound.setValue(SoundSlider::Reverb, 40);
             midi.SendNoteOn(60, 127, 0);
         }
     };

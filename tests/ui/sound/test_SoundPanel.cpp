@@ -6,6 +6,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/sound/SoundModel.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScrollBarParts.h"
 #include "support/SoundRig.h"
@@ -32,6 +34,36 @@ namespace {
 
 using Strings = std::vector<std::string>;
 using S = SoundSlider;
+
+// What the panel is told of one slider, seen from between the model and the panel: each time, after the
+// panel has shown the change and announced it, the value text a screen reader reads for the slider (its
+// caption label's text).
+class ToldValues : public SoundModel::Listener {
+  public:
+    ToldValues(SoundModel& model, SoundSlider id, QScrollBar* bar)
+        : model_(model), panel_(model.setListener(this)), id_(id), bar_(bar) {}
+    ~ToldValues() override { model_.setListener(panel_); }
+    ToldValues(const ToldValues&) = delete;
+    ToldValues& operator=(const ToldValues&) = delete;
+
+    const Strings& heard() const { return heard_; }
+
+    void sliderChanged(SoundSlider id) override {
+        panel_->sliderChanged(id);
+        if (id != id_) return;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar_);
+        heard_.push_back(iface != nullptr ? iface->text(QAccessible::Value).toStdString() : std::string());
+    }
+    void switchChanged(SoundSwitch id) override { panel_->switchChanged(id); }
+    void listChanged(EffectList id) override { panel_->listChanged(id); }
+
+  private:
+    SoundModel& model_;
+    SoundModel::Listener* panel_;
+    SoundSlider id_;
+    QScrollBar* bar_;
+    Strings heard_;
+};
 
 class SoundPanelTest : public keyvora::testing::MainWindowTest {
   protected:
@@ -267,6 +299,40 @@ TEST_F(SoundPanelTest, TheGlideGoesOnToTheCentreUnderABoxOpenedDuringATick) {
         EXPECT_EQ(pitch->value(), 64);
         EXPECT_EQ(caption(S::Pitch), "Pitch Bend");
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// The panel is told of each change of a slider once, when its message has gone out, so that what it
+// announces to a screen reader is already the new caption: after an arrow click, a key, and a click on
+// the caption label that brings the slider back to its default.
+TEST_F(SoundPanelTest, ThePanelIsToldOfEachChangeOnceWithTheNewCaption) {
+    struct Gesture {
+        const char* what;
+        SoundSlider id;
+        std::function<void()> prepare;
+        std::function<void()> act;
+        const char* heard;
+    };
+    const auto arrow = [this](SoundSlider id, QStyle::SubControl part) {
+        QTest::mouseClick(slider(id), Qt::LeftButton, {}, centreOf(slider(id), part));
+    };
+    const Gesture gestures[] = {
+        {"arrow click", S::Panpot, [] {}, [&] { arrow(S::Panpot, QStyle::SC_ScrollBarAddLine); },
+         "Panpot = 1"},
+        {"key", S::Decay, [this] { slider(S::Decay)->setFocus(); },
+         [this] { QTest::keyClick(slider(S::Decay), Qt::Key_Left); }, "Decay = -1"},
+        {"label click", S::Velocity, [&] { arrow(S::Velocity, QStyle::SC_ScrollBarAddLine); },
+         [this] { QTest::mouseClick(sound().label(S::Velocity), Qt::LeftButton); }, "Volume = 100"},
+    };
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.what);
+        g.prepare();
+        port.clear();
+        const ToldValues told(form->soundModel(), g.id, slider(g.id));
+        g.act();
+        EXPECT_EQ(told.heard(), Strings{g.heard});
+        EXPECT_EQ(port.sentMessages().size(), 1u);
+        EXPECT_EQ(caption(g.id), g.heard);
     }
 }
 

@@ -23,18 +23,18 @@ Strings paced(const Strings& messages) {
     return out;
 }
 
-class SoundParametersTest : public ::testing::Test, public SoundRig {
+class SoundModelTest : public ::testing::Test, public SoundRig {
   protected:
     /// Moves a slider to value as a committed change, starting from a different value, and records what
     /// that change alone sent.
     void commit(SoundSlider id, int value) {
-        if (controls.value(id) == value) controls.setValue(id, value == 0 ? 1 : 0);
+        if (sound.value(id) == value) sound.setValue(id, value == 0 ? 1 : 0);
         port.clear();
         eventsAtCaption = -1;
         controls.onCaption = [this, id](SoundSlider captioned) {
             if (captioned == id) eventsAtCaption = static_cast<int>(port.events().size());
         };
-        controls.setValue(id, value);
+        sound.setValue(id, value);
     }
 
     int eventsAtCaption = -1;
@@ -48,7 +48,7 @@ struct SliderCase {
     const char* caption;
 };
 
-TEST_F(SoundParametersTest, EverySliderSendsItsMessageThenShowsItsCaption) {
+TEST_F(SoundModelTest, EverySliderSendsItsMessageThenShowsItsCaption) {
     const std::vector<SliderCase> cases{
         // XG part parameters: the middle address byte is the current channel.
         {S::Panpot, 0, 0, {"F0 43 10 4C 08 00 0E 00 F7"}, "Panpot = Rnd"},
@@ -123,20 +123,61 @@ TEST_F(SoundParametersTest, EverySliderSendsItsMessageThenShowsItsCaption) {
     }
 }
 
-TEST_F(SoundParametersTest, AssigningTheValueASliderHoldsDoesNothing) {
+TEST_F(SoundModelTest, AssigningTheValueASliderHoldsDoesNothing) {
     for (const SliderRow& row : kSliderRows) {
-        controls.setValue(row.id, row.initial);
+        sound.setValue(row.id, row.initial);
         EXPECT_EQ(controls.caption(row.id), row.caption);
     }
     EXPECT_TRUE(port.events().empty());
 }
 
-TEST_F(SoundParametersTest, ASendFailureIsReportedAndTheCaptionStillChanges) {
+TEST_F(SoundModelTest, ASendFailureIsReportedAndTheCaptionStillChanges) {
     port.failOn(RecordingPort::Call::Long, midierr::kError);
     commit(S::Panpot, 30);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Error in sending long message\r\n", 0), 0u) << boxes[0];
     EXPECT_EQ(controls.caption(S::Panpot), "Panpot = -34");
+}
+
+// The window is told of a change once, when it is complete: a screen reader that reads the caption on
+// being told never hears the caption from before the change.
+TEST_F(SoundModelTest, TheWindowIsToldOfEachChangeOnceWithItsNewCaption) {
+    struct Change {
+        SoundSlider id;
+        int value;
+        const char* caption;
+    };
+    for (const Change& c :
+         {Change{S::Panpot, 30, "Panpot = -34"}, Change{S::Velocity, 90, "Volume = 90"},
+          Change{S::VibRate, 70, "Vibrato Rate = 6"}, Change{S::Transpose, 30, "Transpose = 6"},
+          Change{S::VariationTime, 0, "Level = 0"}}) {
+        SCOPED_TRACE(c.caption);
+        controls.told = {};
+        sound.setValue(c.id, c.value);
+        EXPECT_EQ(controls.told[static_cast<std::size_t>(c.id)], 1);
+        EXPECT_EQ(controls.caption(c.id), c.caption);
+    }
+
+    struct Switch {
+        SoundSwitch id;
+        const char* caption;
+    };
+    for (const Switch& s :
+         {Switch{SoundSwitch::Variation, "On"}, Switch{SoundSwitch::Portamento, "Portamento On"},
+          Switch{SoundSwitch::Sustain, "Sustain"}}) {
+        SCOPED_TRACE(s.caption);
+        controls.switchTold = {};
+        sound.setOn(s.id, true);
+        EXPECT_EQ(controls.switchTold[static_cast<std::size_t>(s.id)], 1);
+        EXPECT_EQ(controls.caption(s.id), s.caption);
+    }
+
+    // Leaving the VL list disables each VL slider and gives it its plain caption: one change, told once.
+    for (SoundSlider id : kVlSliders) sound.setValue(id, 70);
+    controls.told = {};
+    sound.disableVlSliders();
+    for (SoundSlider id : kVlSliders) EXPECT_EQ(controls.told[static_cast<std::size_t>(id)], 1);
+    EXPECT_EQ(controls.caption(S::VLGrowl), "Growl");
 }
 
 struct LabelCase {
@@ -147,7 +188,7 @@ struct LabelCase {
     const char* caption;
 };
 
-TEST_F(SoundParametersTest, ALabelClickRestoresTheDefault) {
+TEST_F(SoundModelTest, ALabelClickRestoresTheDefault) {
     const std::vector<LabelCase> cases{
         {S::VariationDry, 5, 127, {"F0 43 10 4C 08 00 11 7F F7"}, "Dry = 127"},
         {S::Transpose, 30, 24, {"F0 43 10 4C 00 00 06 40 F7"}, "Transpose = 0"},
@@ -175,48 +216,48 @@ TEST_F(SoundParametersTest, ALabelClickRestoresTheDefault) {
         SCOPED_TRACE(sliderRow(c.id).caption);
         commit(c.id, c.before);
         port.clear();
-        parameters.Label_Click(c.id);
-        EXPECT_EQ(controls.value(c.id), c.restored);
+        sound.restoreDefault(c.id);
+        EXPECT_EQ(sound.value(c.id), c.restored);
         EXPECT_EQ(stream(), paced(c.messages));
         EXPECT_EQ(controls.caption(c.id), c.caption);
     }
 }
 
-TEST_F(SoundParametersTest, ALabelClickAtTheDefaultSendsNothingAndKeepsTheCaption) {
+TEST_F(SoundModelTest, ALabelClickAtTheDefaultSendsNothingAndKeepsTheCaption) {
     for (SoundSlider id : {S::Panpot, S::ModulationPMod, S::Transpose, S::VLPressure, S::Pitch}) {
-        parameters.Label_Click(id);
+        sound.restoreDefault(id);
         EXPECT_EQ(controls.caption(id), sliderRow(id).caption);
     }
     commit(S::Velocity, 100);
     port.clear();
-    parameters.Label_Click(S::Velocity);
+    sound.restoreDefault(S::Velocity);
     EXPECT_EQ(controls.caption(S::Velocity), "Volume = 100");
     EXPECT_TRUE(port.events().empty());
 }
 
-TEST_F(SoundParametersTest, ALabelClickOnADisabledVlSliderDoesNothing) {
+TEST_F(SoundModelTest, ALabelClickOnADisabledVlSliderDoesNothing) {
     commit(S::VLPressure, 80);
-    parameters.disableVlSliders();
+    sound.disableVlSliders();
     port.clear();
-    parameters.Label_Click(S::VLPressure);
-    EXPECT_EQ(controls.value(S::VLPressure), 80);
+    sound.restoreDefault(S::VLPressure);
+    EXPECT_EQ(sound.value(S::VLPressure), 80);
     EXPECT_EQ(controls.caption(S::VLPressure), "Pressure");
     EXPECT_TRUE(port.events().empty());
 }
 
-TEST_F(SoundParametersTest, TheVlListEnablesTheVlSlidersAndSetsThemTo64InOrder) {
+TEST_F(SoundModelTest, TheVlListEnablesTheVlSlidersAndSetsThemTo64InOrder) {
     commit(S::VLGrowl, 10);
     commit(S::VLPressure, 100);
     commit(S::VLFilterEqDepth, 0);
-    parameters.disableVlSliders();
-    for (SoundSlider id : kVlSliders) EXPECT_FALSE(controls.isEnabled(id));
-    EXPECT_EQ(controls.value(S::VLGrowl), 10);  // values stay while disabled
+    sound.disableVlSliders();
+    for (SoundSlider id : kVlSliders) EXPECT_FALSE(sound.isEnabled(id));
+    EXPECT_EQ(sound.value(S::VLGrowl), 10);  // values stay while disabled
     port.clear();
 
-    parameters.enableVlSliders();
+    sound.enableVlSliders();
     for (SoundSlider id : kVlSliders) {
-        EXPECT_TRUE(controls.isEnabled(id));
-        EXPECT_EQ(controls.value(id), 64);
+        EXPECT_TRUE(sound.isEnabled(id));
+        EXPECT_EQ(sound.value(id), 64);
     }
     // Only the three that moved send, in the order pressure, ..., growl, EQ depth.
     EXPECT_EQ(messages(), (Strings{"F0 43 10 4C 09 00 04 40 F7", "F0 43 10 4C 09 00 0E 40 F7",
@@ -225,33 +266,33 @@ TEST_F(SoundParametersTest, TheVlListEnablesTheVlSlidersAndSetsThemTo64InOrder) 
     EXPECT_EQ(controls.caption(S::VLTonging), "Tonging");
 }
 
-TEST_F(SoundParametersTest, LeavingTheVlListGivesTheVlLabelsTheirPlainCaptions) {
+TEST_F(SoundModelTest, LeavingTheVlListGivesTheVlLabelsTheirPlainCaptions) {
     for (SoundSlider id : kVlSliders) commit(id, 70);
     port.clear();
-    parameters.disableVlSliders();
+    sound.disableVlSliders();
     const Strings plain{"Pressure", "Embrouchure", "Tonging", "Scream", "Breath", "Growl", "VL Eq Depth"};
     for (std::size_t i = 0; i < kVlSliders.size(); ++i) {
         EXPECT_EQ(controls.caption(kVlSliders[i]), plain[i]);
-        EXPECT_EQ(controls.value(kVlSliders[i]), 70);
+        EXPECT_EQ(sound.value(kVlSliders[i]), 70);
     }
     EXPECT_TRUE(port.events().empty());
 }
 
-TEST_F(SoundParametersTest, PortamentoOnSendsController65AndShowsOn) {
+TEST_F(SoundModelTest, PortamentoOnSendsController65AndShowsOn) {
     state.CurrentChannel = 3;
-    controls.setChecked(SoundSwitch::Portamento, true);
+    sound.setOn(SoundSwitch::Portamento, true);
     EXPECT_EQ(stream(), paced({"B3 41 7F"}));
     EXPECT_EQ(controls.caption(SoundSwitch::Portamento), "Portamento On");
     EXPECT_EQ(controls.focusHandBacks, 1);
 }
 
-TEST_F(SoundParametersTest, PortamentoOffReturnsTimeAndControlToZeroBeforeController65) {
+TEST_F(SoundModelTest, PortamentoOffReturnsTimeAndControlToZeroBeforeController65) {
     commit(S::PortamentoTime, 30);
     commit(S::PortamentoCtrl, 0);
-    controls.setChecked(SoundSwitch::Portamento, true);
+    sound.setOn(SoundSwitch::Portamento, true);
     port.clear();
 
-    controls.setChecked(SoundSwitch::Portamento, false);
+    sound.setOn(SoundSwitch::Portamento, false);
     // Controller 84 already stood at 0: it is not sent.
     EXPECT_EQ(stream(), paced({"B0 05 00", "B0 41 00"}));
     EXPECT_EQ(controls.caption(SoundSwitch::Portamento), "Portamento Off");
@@ -260,14 +301,14 @@ TEST_F(SoundParametersTest, PortamentoOffReturnsTimeAndControlToZeroBeforeContro
 
     commit(S::PortamentoTime, 10);
     commit(S::PortamentoCtrl, 20);
-    controls.setChecked(SoundSwitch::Portamento, true);
+    sound.setOn(SoundSwitch::Portamento, true);
     port.clear();
-    controls.setChecked(SoundSwitch::Portamento, false);
+    sound.setOn(SoundSwitch::Portamento, false);
     EXPECT_EQ(messages(), (Strings{"B0 05 00", "B0 54 00", "B0 41 00"}));
     EXPECT_EQ(controls.caption(S::PortamentoCtrl), "Porta.Ctrl = 0");
 }
 
-TEST_F(SoundParametersTest, PedalsSendTheirControllerAndKeepTheirCaptions) {
+TEST_F(SoundModelTest, PedalsSendTheirControllerAndKeepTheirCaptions) {
     struct Pedal {
         SoundSwitch id;
         const char* on;
@@ -281,21 +322,21 @@ TEST_F(SoundParametersTest, PedalsSendTheirControllerAndKeepTheirCaptions) {
         SCOPED_TRACE(p.caption);
         port.clear();
         controls.focusHandBacks = 0;
-        controls.setChecked(p.id, true);
-        controls.setChecked(p.id, false);
+        sound.setOn(p.id, true);
+        sound.setOn(p.id, false);
         EXPECT_EQ(stream(), paced({p.on, p.off}));
         EXPECT_EQ(controls.caption(p.id), p.caption);
         EXPECT_EQ(controls.focusHandBacks, 2);
     }
 }
 
-TEST_F(SoundParametersTest, TheVariationSwitchConnectsTheVariationBlockOnAnyChannel) {
+TEST_F(SoundModelTest, TheVariationSwitchConnectsTheVariationBlockOnAnyChannel) {
     state.CurrentChannel = 6;
-    controls.setChecked(SoundSwitch::Variation, true);
+    sound.setOn(SoundSwitch::Variation, true);
     EXPECT_EQ(stream(), paced({"F0 43 10 4C 02 01 5A 01 F7"}));
     EXPECT_EQ(controls.caption(SoundSwitch::Variation), "On");
     port.clear();
-    controls.setChecked(SoundSwitch::Variation, false);
+    sound.setOn(SoundSwitch::Variation, false);
     EXPECT_EQ(stream(), paced({"F0 43 10 4C 02 01 5A 00 F7"}));
     EXPECT_EQ(controls.caption(SoundSwitch::Variation), "Off");
     EXPECT_EQ(controls.focusHandBacks, 2);
@@ -308,7 +349,7 @@ struct TypeCase {
     const char* message;
 };
 
-TEST_F(SoundParametersTest, EveryEffectTypeEntrySendsItsTypeBytes) {
+TEST_F(SoundModelTest, EveryEffectTypeEntrySendsItsTypeBytes) {
     using enum EffectList;
     const std::vector<TypeCase> cases{
         {RevType, 0, "Hall 1", "F0 43 10 4C 02 01 00 01 00 F7"},
@@ -366,10 +407,10 @@ TEST_F(SoundParametersTest, EveryEffectTypeEntrySendsItsTypeBytes) {
         ++entries[static_cast<std::size_t>(c.list)];
         for (int channel : {0, 9}) {
             state.CurrentChannel = static_cast<std::int16_t>(channel);
-            controls.select(c.list, -1);
+            sound.chooseEntry(c.list, -1);
             port.clear();
             controls.focusHandBacks = 0;
-            controls.select(c.list, c.item);
+            sound.chooseEntry(c.list, c.item);
             EXPECT_EQ(stream(), paced({c.message}));
             EXPECT_EQ(controls.focusHandBacks, 1);
         }
@@ -379,10 +420,10 @@ TEST_F(SoundParametersTest, EveryEffectTypeEntrySendsItsTypeBytes) {
         EXPECT_EQ(entries[static_cast<std::size_t>(row.id)], row.entries.size()) << row.entries[0].caption;
 }
 
-TEST_F(SoundParametersTest, AListShowingNoEntrySendsNothing) {
-    controls.select(EffectList::RevType, 3);
+TEST_F(SoundModelTest, AListShowingNoEntrySendsNothing) {
+    sound.chooseEntry(EffectList::RevType, 3);
     port.clear();
-    controls.select(EffectList::RevType, -1);
+    sound.chooseEntry(EffectList::RevType, -1);
     EXPECT_TRUE(port.events().empty());
 }
 
