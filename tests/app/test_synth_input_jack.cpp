@@ -19,9 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
-#include "app/Startup.h"
-#include "backends/ports/SystemPortFactory.h"
 #include "core/voices/VoiceList.h"
 #include "support/AudioMeasure.h"
 #include "support/JackAudioRecorder.h"
@@ -30,6 +27,7 @@
 #include "support/JackPorts.h"
 #include "support/JackTestServer.h"
 #include "support/SoundShape.h"
+#include "support/SystemWindow.h"
 
 namespace keyvora {
 namespace {
@@ -103,18 +101,8 @@ class SynthInputJackTest : public ::testing::Test {
     /// Starts the window as `keyvora --midi-in Keystation` would: with no Yamaha port on the server it
     /// opens the built-in synthesizer. Returns once the load's reset has reached the synthesizer.
     void load() {
-        const CommandLine options = parseCommandLine({"keyvora", "--midi-in", "Keystation"});
-        Form1::Services services;
-        services.port = midi.port.get();
-        services.pause = [](int) {};
-        services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
-        services.dataFolder = dataFolder.path();
-        services.input = midi.input.get();
-        services.inputSetting = inputSettingFile(dataFolder.path());
-        services.midiIn = options.midiIn;
-        form = std::make_unique<Form1>(std::move(services));
-        ASSERT_TRUE(form->Form_Initialize());
-        form->Form_Load();
+        form =
+            test::startSystemWindow(midi, dataFolder.path(), boxes, {"keyvora", "--midi-in", "Keystation"});
         ASSERT_TRUE(boxes.empty()) << boxes.front();
         ASSERT_EQ(form->state().CurrentDeviceId, kMidiMapper) << "the built-in synthesizer is open";
         ASSERT_EQ(form->midiInput().chosen(), "Keystation Test:midi_out");

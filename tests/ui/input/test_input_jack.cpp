@@ -11,12 +11,10 @@
 #include <QTemporaryDir>
 #include <chrono>
 
-#include "app/Form1.h"
-#include "app/Startup.h"
-#include "backends/ports/SystemPortFactory.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackMidiSender.h"
 #include "support/JackTestServer.h"
+#include "support/SystemWindow.h"
 
 namespace keyvora {
 namespace {
@@ -37,18 +35,7 @@ class InputJackTest : public ::testing::Test {
 
     /// Starts the window as `keyvora --midi-in Keystation` would and waits for the load's reset to arrive.
     void load(const QStringList& arguments) {
-        const CommandLine options = parseCommandLine(arguments);
-        Form1::Services services;
-        services.port = midi.port.get();
-        services.pause = [](int) {};
-        services.messageBox = [this](const std::string& text) { boxes.push_back(text); };
-        services.dataFolder = dataFolder.path();
-        services.input = midi.input.get();
-        services.inputSetting = inputSettingFile(dataFolder.path());
-        services.midiIn = options.midiIn;
-        form = std::make_unique<Form1>(std::move(services));
-        ASSERT_TRUE(form->Form_Initialize());
-        form->Form_Load();
+        form = test::startSystemWindow(midi, dataFolder.path(), boxes, arguments);
         // The reset of the load: 48 pedal releases, XG System On, ten sliders, bank and program. With the
         // pauses left out it goes in one burst right after the connection is made, which a test server
         // without real-time threads on a busy machine sometimes carries only from a later cycle on (the
