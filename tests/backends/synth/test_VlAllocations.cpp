@@ -33,7 +33,8 @@ namespace {
 class VlAllocationsAtRate : public testing::TestWithParam<double> {};
 
 // At each output rate, every voice of the table plays, slurs, answers every slider and controller and is
-// released, while the allocations are counted.
+// released, and plays its lowest and highest key with every control at either end, while the allocations
+// are counted.
 TEST_P(VlAllocationsAtRate, RenderingEveryVoiceWithEveryControlAllocatesNothing) {
     VlEngine engine(GetParam());
     allocations = 0;  // whatever another test of this program left
@@ -65,6 +66,23 @@ TEST_P(VlAllocationsAtRate, RenderingEveryVoiceWithEveryControlAllocatesNothing)
         for (int low = 0x04; low <= 0x0E; low += 2) engine.vlParameter(low, 0);
         render(30);
         engine.vlReset();
+        // The lowest and the highest key, with every control at one end and then at the other.
+        for (int key : {0, 127}) {
+            for (int end : {0, 127}) {
+                engine.vlProgram(voice.bank, voice.program);
+                for (int low = 0x04; low <= 0x0E; low += 2) engine.vlParameter(low, end);
+                engine.vlEqDepth(end);
+                engine.vlController(2, end);
+                engine.vlController(21, end);
+                engine.vlChannelPressure(end);
+                engine.vlPitchBend(end == 0 ? 0 : 16383);
+                engine.vlNoteOn(key, 127);
+                render(8);
+                engine.vlNoteOff(key);
+                render(8);
+                engine.vlReset();
+            }
+        }
     }
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_GT(loudest, 0.01f) << "the voices were heard";
