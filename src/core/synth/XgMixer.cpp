@@ -94,15 +94,8 @@ void XgMixer::setVariationType(int msb, int lsb) {
 }
 
 void XgMixer::setReverb(const ReverbSetting& setting) {
-    const std::lock_guard lock(reverbWriter_);
-    const unsigned sequence = reverbSequence_.load(std::memory_order_relaxed);
-    reverbSequence_.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    reverbSetting_[0].store(static_cast<float>(setting.roomSize), std::memory_order_relaxed);
-    reverbSetting_[1].store(static_cast<float>(setting.damping), std::memory_order_relaxed);
-    reverbSetting_[2].store(static_cast<float>(setting.width), std::memory_order_relaxed);
-    reverbSetting_[3].store(static_cast<float>(setting.level), std::memory_order_relaxed);
-    reverbSequence_.store(sequence + 2, std::memory_order_release);
+    reverbSetting_.write({static_cast<float>(setting.roomSize), static_cast<float>(setting.damping),
+                          static_cast<float>(setting.width), static_cast<float>(setting.level)});
 }
 
 void XgMixer::clear() { clears_.fetch_add(1, std::memory_order_release); }
@@ -134,21 +127,13 @@ void XgMixer::takeSettings() {
         variation_->setType(variation >> 8, variation & 0x7F);
         appliedVariation_ = variation;
     }
-    // The reverb's settings as one: a setting being written, or written while they were read, waits for
-    // the next block.
-    const unsigned before = reverbSequence_.load(std::memory_order_acquire);
-    if (before != appliedReverbSequence_ && before % 2 == 0) {
-        const ReverbSetting reverb{reverbSetting_[0].load(std::memory_order_relaxed),
-                                   reverbSetting_[1].load(std::memory_order_relaxed),
-                                   reverbSetting_[2].load(std::memory_order_relaxed),
-                                   reverbSetting_[3].load(std::memory_order_relaxed)};
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (reverbSequence_.load(std::memory_order_relaxed) == before) {
-            appliedReverbSequence_ = before;
-            if (!(reverb == appliedReverb_)) {
-                reverb_->set(reverb);
-                appliedReverb_ = reverb;
-            }
+    // The reverb's settings as one: a setting being written waits for the next block.
+    ReverbSnapshot::Values taken;
+    if (reverbSetting_.takeNew(taken)) {
+        const ReverbSetting reverb{taken[0], taken[1], taken[2], taken[3]};
+        if (!(reverb == appliedReverb_)) {
+            reverb_->set(reverb);
+            appliedReverb_ = reverb;
         }
     }
     for (std::size_t level = 0; level < kXgEffectLevelCount; ++level)

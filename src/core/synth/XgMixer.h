@@ -8,9 +8,9 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "core/synth/SettingSnapshot.h"
 #include "core/synth/XgEffects.h"
 #include "core/synth/XgLayer.h"
 
@@ -93,12 +93,9 @@ class XgMixer : public XgEffectTarget {
     std::array<std::array<std::atomic<int>, kXgPartLevelCount>, kParts> partLevels_{};
     std::array<std::atomic<int>, kXgEffectLevelCount> effectLevels_{};
     std::atomic<int> chorusType_{0}, variationType_{0};  // MSB << 8 | LSB
-    // The reverb's four settings (room size, damping, width, level) behind a sequence number that is odd
-    // while a setting is written: the renderer takes them when it reads the same even number before and
-    // after.
-    std::array<std::atomic<float>, 4> reverbSetting_{};
-    std::atomic<unsigned> reverbSequence_{0};
-    std::mutex reverbWriter_;  // the writers' alone: the renderer never waits
+    // The reverb's four settings (room size, damping, width, level), taken by the renderer as one.
+    using ReverbSnapshot = SettingSnapshot<4>;
+    ReverbSnapshot reverbSetting_;
     std::atomic<unsigned> clears_{0};
 
     // Owned by the rendering thread.
@@ -116,7 +113,6 @@ class XgMixer : public XgEffectTarget {
     unsigned appliedClears_ = 0;
     bool partsQuiet_ = true;  // no part sounded in the last mix
     ReverbSetting appliedReverb_{-1, -1, -1, -1};
-    unsigned appliedReverbSequence_ = ~0u;
 };
 
 }  // namespace keyvora
