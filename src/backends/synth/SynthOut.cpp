@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "backends/synth/AlsaRate.h"
 #include "backends/synth/FluidXgSynth.h"
 #include "backends/synth/VlEngine.h"
 #include "core/synth/OutputGuard.h"
@@ -158,15 +159,27 @@ class SynthEngine : public OutputConnection {
     }
 
     /// Starts the first audio output of drivers that opens; jackRuns: a JACK server runs and accepts the
-    /// program (its rate is the synthesizer's), reached through jack.
+    /// program (its rate is the synthesizer's), reached through jack. When the first to try is an ALSA
+    /// device that plays at another rate than the synthesizer's, nothing starts and alsaRate is that rate:
+    /// the synthesizer must be made again for it.
     MidiResult startAudio(const std::vector<std::string>& drivers, bool jackRuns,
-                          const SynthOut::JackLink& jack, std::string& detail) {
+                          const SynthOut::JackLink& jack, std::string& detail, double& alsaRate) {
         jackRate_ = jack.rate;
+        alsaRate = 0;
         // "pulseaudio" also reaches PipeWire through its PulseAudio service, which takes the stream at the
-        // rate it is asked for; so does ALSA's default device. JACK is tried only while its server runs: a
-        // failed JACK open is what libjack must never see (see JackProbe).
+        // rate it is asked for; ALSA's device is asked which rate it grants (a sound card of one fixed rate,
+        // or a device of JACK's, plays only its own). JACK is tried only while its server runs: a failed
+        // JACK open is what libjack must never see (see JackProbe).
         for (const std::string& name : drivers) {
             if (name == "jack" && !jackRuns) continue;
+            if (name == "alsa") {
+                const double granted = alsaPlaybackRate(alsaDevice(), rate_);
+                if (granted > 0 && std::lround(granted) != std::lround(rate_)) {
+                    alsaRate = granted;
+                    detail = "the ALSA device plays at " + std::to_string(std::lround(granted)) + " Hz";
+                    return midierr::kNoAudioOutput;
+                }
+            }
             FluidLog::clear();
             fluid_settings_setstr(settings_, "audio.driver", name.c_str());
             driver_ = new_fluid_audio_driver2(settings_, &SynthEngine::audioCallback, this);
@@ -191,6 +204,16 @@ class SynthEngine : public OutputConnection {
     }
 
     std::string failureDetail() const override { return failureDetail_; }
+
+    /// The ALSA device the ALSA output opens (FluidSynth's "audio.alsa.device" setting).
+    std::string alsaDevice() const {
+        char* device = nullptr;
+        if (fluid_settings_dupstr(settings_, "audio.alsa.device", &device) != FLUID_OK || device == nullptr)
+            return "default";
+        std::string name(device);
+        fluid_free(device);
+        return name;
+    }
 
     bool render(float* left, float* right, int frames) {
         if (driver_ != nullptr || rateChanged_) return false;  // the audio thread owns the output
@@ -376,7 +399,18 @@ MidiResult SynthOut::buildAndStart(std::unique_ptr<SynthEngine>& engine, std::st
     }
     MidiResult result = build(engine, rate, detail);
     if (result != midierr::kOk || options_.offline) return result;
-    result = engine->startAudio(options_.audioDrivers, jackRuns, jack_, detail);
+    double alsaRate = 0;
+    result = engine->startAudio(options_.audioDrivers, jackRuns, jack_, detail, alsaRate);
+    if (alsaRate > 0) {
+        // ALSA's device plays at a rate of its own: the synthesizer is made again at that rate, and ALSA
+        // (with the outputs after it) tried again.
+        engine.reset();
+        detail.clear();
+        result = build(engine, alsaRate, detail);
+        if (result != midierr::kOk) return result;
+        const auto alsa = std::find(options_.audioDrivers.begin(), options_.audioDrivers.end(), "alsa");
+        result = engine->startAudio({alsa, options_.audioDrivers.end()}, false, jack_, detail, alsaRate);
+    }
     if (result != midierr::kOk) engine.reset();
     return result;
 }
