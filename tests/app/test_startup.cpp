@@ -16,9 +16,9 @@
 #include "app/Startup.h"
 #include "backends/jack/JackProbe.h"
 #include "backends/rtmidi/RtMidiOut.h"
-#include "backends/synth/SynthOut.h"
 #include "core/midi/SystemMidiOut.h"
 #include "support/RecordingPort.h"
+#include "synth/output/SynthOut.h"
 
 namespace keyvora {
 namespace {

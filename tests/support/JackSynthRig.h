@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "backends/synth/SynthOut.h"
 #include "support/JackAudioRecorder.h"
 #include "support/JackTestServer.h"
 #include "support/SoundShape.h"
+#include "synth/output/SynthOut.h"
 
 namespace keyvora::test {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "backends/synth/SynthPlugin.h"
 #include "core/export/AudioRenderer.h"
 #include "core/midi/OutputBackend.h"
 #include "core/midi/PendingConnection.h"
+#include "synth/plugin/SynthPlugin.h"
 
 class QLibrary;
 
