@@ -12,7 +12,13 @@
 #include <future>
 #include <utility>
 
+#include "backends/jack/JackProbe.h"
+
 namespace keyvora {
+
+SynthOut::JackLink synthJackLink(std::shared_ptr<JackProbe> jack) {
+    return {[jack] { return jack->connect(); }, [jack] { return jack->sampleRate(); }};
+}
 
 LoadedSynthPlugin::LoadedSynthPlugin(std::unique_ptr<QLibrary> library, const SynthPluginApi& api)
     : library_(std::move(library)), api_(api) {}

@@ -20,6 +20,12 @@ class QLibrary;
 
 namespace keyvora {
 
+class JackProbe;
+
+/// The built-in synthesizer's way to the program's JACK server: through the program's probe, on the thread
+/// that opens the synthesizer.
+SynthOut::JackLink synthJackLink(std::shared_ptr<JackProbe> jack);
+
 /// The plug-in library while it is loaded; unloads it when the last holder goes.
 class LoadedSynthPlugin {
   public:

@@ -5,9 +5,10 @@
 // type). It takes every reverb input the XG signal flow has: the parts' sends and the chorus and
 // variation returns.
 
+#include <cstddef>
 #include <vector>
 
-#include "synth/xg/XgLayer.h"
+#include "synth/dsp/ReverbSetting.h"
 
 namespace keyvora {
 

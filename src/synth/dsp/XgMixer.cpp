@@ -58,8 +58,8 @@ XgMixer::XgMixer(double sampleRate, ClearCounter* clears)
     effectLevels_[static_cast<std::size_t>(XgEffectLevel::VariationToReverb)] = 0;
     effectLevels_[static_cast<std::size_t>(XgEffectLevel::VariationToChorus)] = 0;
     effectLevels_[static_cast<std::size_t>(XgEffectLevel::VariationConnection)] = 0;
-    chorusType_ = packType(XgEffectSection::kStartChorus.msb, XgEffectSection::kStartChorus.lsb);
-    variationType_ = packType(XgEffectSection::kStartVariation.msb, XgEffectSection::kStartVariation.lsb);
+    chorusType_ = packType(kXgStartChorus.msb, kXgStartChorus.lsb);
+    variationType_ = packType(kXgStartVariation.msb, kXgStartVariation.lsb);
     // The levels start where they stand, without a glide.
     for (auto& gains : gains_) {
         Glide& dry = gains[static_cast<std::size_t>(XgPartLevel::Dry)];

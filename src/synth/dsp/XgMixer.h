@@ -11,8 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "synth/xg/XgEffects.h"
-#include "synth/xg/XgLayer.h"
+#include "synth/dsp/MixerControls.h"
 
 namespace keyvora {
 
@@ -48,9 +47,9 @@ class XgMixer : public XgEffectTarget {
     void setChorusType(int msb, int lsb) override;
     void setVariationType(int msb, int lsb) override;
     /// The renderer takes the four settings together, never half of an older setting.
-    void setReverb(const ReverbSetting& setting);
+    void setReverb(const ReverbSetting& setting) override;
     /// Silences the effect blocks at the next mix (XG System On); the levels and types come separately.
-    void clear();
+    void clear() override;
 
     // ---- the rendering thread ----
     /// The buffers a part's own stereo sound is rendered into before mix(), kBlockFrames each.

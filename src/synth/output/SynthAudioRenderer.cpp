@@ -5,34 +5,27 @@
 
 #include <vector>
 
+#include "synth/engine/SynthEngine.h"
+
 namespace keyvora {
 
 namespace {
 
-/// The built-in synthesizer with no audio output, for as long as one export lasts.
+/// The built-in synthesizer's engine with no audio output, for as long as one export lasts.
 class SynthOffline : public OfflineSynth {
   public:
-    // Offline: no audio output, so no JACK either.
-    explicit SynthOffline(SynthOut::Options options) : synth_(std::move(options), SynthOut::JackLink{}) {}
-
-    MidiResult open(std::string& reason) {
-        const MidiResult result = synth_.open(0, connection_);
-        if (result != midierr::kOk) {
-            reason = synth_.failureDetail();
-            if (reason.empty()) reason = "The built-in synthesizer cannot start.";
-        }
-        return result;
-    }
+    explicit SynthOffline(std::unique_ptr<SynthEngine> engine) : engine_(std::move(engine)) {}
 
     void send(std::span<const std::uint8_t> message) override {
         // A message the synthesizer refuses changes nothing in the sound, as when playing.
-        connection_->send(message.data(), message.size());
+        engine_->receive(message);
     }
-    bool render(float* left, float* right, int frames) override { return synth_.render(left, right, frames); }
+    bool render(float* left, float* right, int frames) override {
+        return engine_->render(left, right, frames);
+    }
 
   private:
-    SynthOut synth_;
-    std::unique_ptr<OutputConnection> connection_;
+    std::unique_ptr<SynthEngine> engine_;
 };
 
 /// A 24-bit stereo file written by libsndfile into a descriptor it leaves open.
@@ -89,16 +82,15 @@ class SndFileWriter : public AudioFileWriter {
 
 }  // namespace
 
-SynthAudioRenderer::SynthAudioRenderer(SynthOut::Options options) : options_(std::move(options)) {
-    options_.offline = true;
-}
+SynthAudioRenderer::SynthAudioRenderer(SynthOut::Options options) : options_(std::move(options)) {}
 
 std::unique_ptr<OfflineSynth> SynthAudioRenderer::openSynth(int rate, std::string& reason) {
-    SynthOut::Options options = options_;
-    options.sampleRate = rate;
-    auto synth = std::make_unique<SynthOffline>(options);
-    if (synth->open(reason) != midierr::kOk) return nullptr;
-    return synth;
+    std::unique_ptr<SynthEngine> engine;
+    if (makeSynthEngine(options_, rate, engine, reason) != midierr::kOk) {
+        if (reason.empty()) reason = "The built-in synthesizer cannot start.";
+        return nullptr;
+    }
+    return std::make_unique<SynthOffline>(std::move(engine));
 }
 
 std::unique_ptr<AudioFileWriter> SynthAudioRenderer::openFile(int fd, AudioFileType type, int rate,

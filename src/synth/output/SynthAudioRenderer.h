@@ -15,7 +15,8 @@ namespace keyvora {
 /// 24-bit stereo WAV or FLAC files.
 class SynthAudioRenderer : public AudioRenderer {
   public:
-    /// `options` choose the SoundFont as for the live synthesizer; the audio outputs are never opened.
+    /// `options` choose the SoundFont as for the live synthesizer; no audio output is ever opened: the
+    /// export renders the engine itself.
     explicit SynthAudioRenderer(SynthOut::Options options = {});
 
     std::unique_ptr<OfflineSynth> openSynth(int rate, std::string& reason) override;

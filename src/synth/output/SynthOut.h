@@ -1,24 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The built-in synthesizer behind "MIDI Mapper": FluidSynth in this process, playing a General MIDI
-// SoundFont through JACK, PulseAudio (or PipeWire's PulseAudio service) or ALSA.
+// The built-in synthesizer behind "MIDI Mapper": its engine (synth/engine/SynthEngine.h) in this process,
+// playing through JACK, PulseAudio (or PipeWire's PulseAudio service) or ALSA.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/midi/OutputBackend.h"
 
 namespace keyvora {
 
-class JackProbe;
+class SynthConnection;
 class SynthEngine;
 
-/// The built-in synthesizer as a backend with one device. Every message goes through the XG layer
-/// (synth/xg/XgLayer.h), which answers XG parameter changes, effect types and controllers as a module
-/// would: bank select follows XG (MSB 127 selects a drum kit, LSB a variation bank that falls back to bank
-/// 0), XG System On resets every part. Its output passes a limiter that keeps loud chords from clipping.
+/// The built-in synthesizer as a backend with one device: its engine and the engine's audio output. Every
+/// message goes to the engine's XG layer (synth/xg/XgLayer.h), which answers XG parameter changes, effect
+/// types and controllers as a module would: bank select follows XG (MSB 127 selects a drum kit, LSB a
+/// variation bank that falls back to bank 0), XG System On resets every part. Its output passes a limiter
+/// that keeps loud chords from clipping.
 class SynthOut : public OutputBackend {
   public:
     struct Options {
@@ -45,10 +47,12 @@ class SynthOut : public OutputBackend {
     };
 
     SynthOut() : SynthOut(Options{}) {}
-    /// `jack` is the program's JACK probe; a probe of its own when none is given.
-    explicit SynthOut(Options options, std::shared_ptr<JackProbe> jack = nullptr);
+    /// `jack` reaches the program's JACK server; without it the output never tries JACK.
+    explicit SynthOut(Options options) : SynthOut(std::move(options), JackLink{}) {}
     SynthOut(Options options, JackLink jack);
     ~SynthOut() override;
+    SynthOut(const SynthOut&) = delete;
+    SynthOut& operator=(const SynthOut&) = delete;
 
     int deviceCount() override { return 1; }
     /// "MIDI Mapper", the name the device menu gives the built-in synthesizer.
@@ -76,22 +80,27 @@ class SynthOut : public OutputBackend {
     double sampleRate() const;
 
   private:
-    friend class SynthEngine;
+    friend class SynthConnection;
 
     /// The synthesizer made, its SoundFont loaded; kOk or why it could not be.
-    MidiResult build(std::unique_ptr<SynthEngine>& engine, double rate, std::string& detail);
+    MidiResult build(std::unique_ptr<SynthConnection>& engine, double rate, std::string& detail);
     /// build(), then the audio output started (unless offline); kOk or why not, with no engine then.
-    MidiResult buildAndStart(std::unique_ptr<SynthEngine>& engine, std::string& detail);
+    MidiResult buildAndStart(std::unique_ptr<SynthConnection>& engine, std::string& detail);
 
     Options options_;
     JackLink jack_;
-    SynthEngine* engine_ = nullptr;  // the open synthesizer; it clears this when it closes
+    SynthConnection* engine_ = nullptr;  // the open synthesizer; it clears this when it closes
     std::string failureDetail_;
     // What prepareToOpen() made, until open() takes it.
-    std::unique_ptr<SynthEngine> prepared_;
+    std::unique_ptr<SynthConnection> prepared_;
     MidiResult preparedResult_ = 0;
     std::string preparedDetail_;
 };
+
+/// The synthesizer's engine made at rate, with the SoundFont the options choose (as the live synthesizer
+/// chooses it); kOk, or why not with the cause in detail and no engine.
+MidiResult makeSynthEngine(const SynthOut::Options& options, double rate,
+                           std::unique_ptr<SynthEngine>& engine, std::string& detail);
 
 /// The SoundFont to load from folder: "FluidR3_GM.sf2", else the system's "default-GM.sf2", else the
 /// first file ending in ".sf2" (any case) by name; else `fallback` when that file exists; empty when

@@ -9,54 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "synth/dsp/MixerControls.h"
+
 namespace keyvora {
-
-/// A part's levels on the mixer.
-enum class XgPartLevel : std::uint8_t {
-    Dry,        ///< 08 cc 11: straight to the output
-    Reverb,     ///< controller 91
-    Chorus,     ///< controller 93
-    Variation,  ///< controller 94, while the variation is a system effect
-    Count
-};
-constexpr std::size_t kXgPartLevelCount = static_cast<std::size_t>(XgPartLevel::Count);
-
-/// The effect blocks' own levels (02 01 pp) and the variation connection.
-enum class XgEffectLevel : std::uint8_t {
-    ReverbReturn,         ///< 02 01 0C
-    ChorusReturn,         ///< 02 01 2C
-    ChorusToReverb,       ///< 02 01 2E
-    VariationReturn,      ///< 02 01 56
-    VariationToReverb,    ///< 02 01 58
-    VariationToChorus,    ///< 02 01 59
-    VariationConnection,  ///< 02 01 5A: 0 insertion (fed by no part here), 1 system
-    Count
-};
-constexpr std::size_t kXgEffectLevelCount = static_cast<std::size_t>(XgEffectLevel::Count);
-
-/// What the effect section asks of the synthesizer's mixer.
-class XgEffectTarget {
-  public:
-    virtual ~XgEffectTarget() = default;
-    virtual void setPartLevel(int channel, XgPartLevel level, int value) = 0;
-    virtual void setEffectLevel(XgEffectLevel level, int value) = 0;
-    /// The XG chorus type (02 01 20), MSB and LSB.
-    virtual void setChorusType(int msb, int lsb) = 0;
-    /// The XG variation type (02 01 40), MSB and LSB.
-    virtual void setVariationType(int msb, int lsb) = 0;
-};
-
-/// An XG effect type number.
-struct XgEffectType {
-    int msb = 0, lsb = 0;
-    bool operator==(const XgEffectType&) const = default;
-};
 
 /// The effect section's state, kept as an XG module keeps it, and passed on to the mixer.
 class XgEffectSection {
   public:
-    static constexpr XgEffectType kStartChorus{0x41, 0x00};     // Chorus 1
-    static constexpr XgEffectType kStartVariation{0x05, 0x00};  // Delay LCR
+    static constexpr XgEffectType kStartChorus = kXgStartChorus;
+    static constexpr XgEffectType kStartVariation = kXgStartVariation;
 
     explicit XgEffectSection(XgEffectTarget& target) : target_(target) {}
 

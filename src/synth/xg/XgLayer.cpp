@@ -125,12 +125,14 @@ int xgVelocity(int velocity, int depth, int offsetValue) {
     return std::clamp(curved, 1, 127);
 }
 
-XgLayer::XgLayer(XgSynth& synth, std::uint32_t seed) : synth_(synth), effects_(synth), random_(seed) {
+XgLayer::XgLayer(XgSynth& synth, XgEffectTarget& mixer, std::uint32_t seed)
+    : synth_(synth), mixer_(mixer), effects_(mixer), random_(seed) {
     for (auto& keys : sounding_) keys.fill(-1);
 }
 
 void XgLayer::reset() {
     synth_.reset();
+    mixer_.clear();
     parts_ = {};
     at(kDrumPart).drum = true;
     for (auto& gens : applied_) gens.fill(0);
@@ -138,7 +140,7 @@ void XgLayer::reset() {
     transpose_ = 0;
     for (int channel = 0; channel < 16; ++channel) applyOffsets(channel);
     reverb_ = reverbForXgType(0x01, 0x00);  // Hall 1
-    synth_.setReverb(reverb_);
+    mixer_.setReverb(reverb_);
     effects_.reset();
     if (vl_ != nullptr) vl_->vlReset();
 }
@@ -218,7 +220,7 @@ void XgLayer::parameterChange(int high, int mid, int low, const std::uint8_t* da
     if (high == 0x02 && mid == 0x01) {
         if (low == 0x00 && size >= 2) {
             reverb_ = reverbForXgType(data[0], data[1]);
-            synth_.setReverb(reverb_);
+            mixer_.setReverb(reverb_);
         } else {
             effects_.parameter(low, data, size);
         }

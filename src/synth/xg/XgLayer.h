@@ -3,13 +3,15 @@
 // The XG part of the built-in synthesizer: it reads the bytes an XG tone generator would receive (parameter
 // changes, effect types, the vibrato parameter numbers, controllers and notes) and turns them into what a
 // SoundFont synthesizer can do: generator offsets per part, reverb and chorus settings, transposed and
-// re-weighted notes. It knows nothing of FluidSynth; an XgSynth carries its requests out.
+// re-weighted notes. It knows nothing of FluidSynth: the voices (an XgSynth) and the mixer (an
+// XgEffectTarget) carry its requests out.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <random>
 
+#include "synth/dsp/ReverbSetting.h"
 #include "synth/vl/VlVoices.h"
 #include "synth/xg/XgEffects.h"
 
@@ -39,17 +41,12 @@ enum class XgGen : std::uint8_t {
 };
 constexpr std::size_t kXgGenCount = static_cast<std::size_t>(XgGen::Count);
 
-/// Reverb settings in the synthesizer's terms (all 0 to 1).
-struct ReverbSetting {
-    double roomSize = 0, damping = 0, width = 0, level = 0;
-    bool operator==(const ReverbSetting&) const = default;
-};
-
 /// The reverb setting that sounds like the XG reverb type (type MSB, LSB); type 00 is no reverb.
 ReverbSetting reverbForXgType(int msb, int lsb);
 
-/// What the XG layer asks of the synthesizer behind it: its voices, and its mixer with the effect blocks.
-class XgSynth : public XgEffectTarget {
+/// What the XG layer asks of the synthesizer's voices (the mixer with the effect blocks is an
+/// XgEffectTarget of its own).
+class XgSynth {
   public:
     virtual ~XgSynth() = default;
     /// pan: −64 (left) to 63 (right) for this note alone; 0 keeps the part's pan.
@@ -63,8 +60,7 @@ class XgSynth : public XgEffectTarget {
     virtual void pitchBend(int channel, int value) = 0;
     /// Sets one generator offset of a part; it acts on sounding notes too.
     virtual void setOffset(int channel, XgGen gen, double value) = 0;
-    virtual void setReverb(const ReverbSetting& setting) = 0;
-    /// Silences everything and returns every part, controller and effect to its start state.
+    /// Silences every voice and returns every part and controller to its start state.
     virtual void reset() = 0;
     /// A system-exclusive message the XG layer does not take (GM, GS, tuning); payload without F0 and F7.
     virtual bool otherSysEx(const std::uint8_t* payload, std::size_t size) = 0;
@@ -109,10 +105,11 @@ int xgVelocity(int velocity, int depth, int offset);
 /// The portamento time, in milliseconds, of controller 5's value.
 int portamentoMilliseconds(int value);
 
-/// Reads the bytes of an XG tone generator and drives an XgSynth with them.
+/// Reads the bytes of an XG tone generator and drives the voices (an XgSynth) and the mixer (an
+/// XgEffectTarget) with them.
 class XgLayer {
   public:
-    explicit XgLayer(XgSynth& synth, std::uint32_t seed = 1);
+    XgLayer(XgSynth& synth, XgEffectTarget& mixer, std::uint32_t seed = 1);
 
     /// Takes one complete message (a channel message, a system-exclusive message from F0 to F7, or FF for
     /// a full reset). False when the bytes are not a message.
@@ -152,6 +149,7 @@ class XgLayer {
     XgPart& at(int channel) { return parts_[static_cast<std::size_t>(channel)]; }
 
     XgSynth& synth_;
+    XgEffectTarget& mixer_;
     VlSynth* vl_ = nullptr;
     std::array<XgPart, 16> parts_{};
     std::array<std::array<double, kXgGenCount>, 16> applied_{};

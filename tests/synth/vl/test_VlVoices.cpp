@@ -150,8 +150,8 @@ TEST(VlNoteStackTest, SeventeenHeldKeysForgetTheOldest) {
     EXPECT_EQ(stack.release(41), VlNoteStack::Change::Release) << "key 40 was forgotten";
 }
 
-/// A synthesizer and a VL part that write down what they are asked, one line each.
-struct Log : XgSynth, VlSynth {
+/// A synthesizer (voices and mixer) and a VL part that write down what they are asked, one line each.
+struct Log : XgSynth, XgEffectTarget, VlSynth {
     void noteOn(int c, int k, int, int) override { add("fluid on", c, k); }
     void noteOff(int c, int k) override { add("fluid off", c, k); }
     void controlChange(int, int, int) override {}
@@ -165,6 +165,7 @@ struct Log : XgSynth, VlSynth {
     void setEffectLevel(XgEffectLevel, int) override {}
     void setChorusType(int, int) override {}
     void setVariationType(int, int) override {}
+    void clear() override {}
     void reset() override {}
     bool otherSysEx(const std::uint8_t*, std::size_t) override { return true; }
 
@@ -193,7 +194,7 @@ class XgLayerVl : public ::testing::Test {
     void send(const std::vector<std::uint8_t>& bytes) { layer.receive(bytes.data(), bytes.size()); }
 
     Log log;
-    XgLayer layer{log};
+    XgLayer layer{log, log};
 };
 
 TEST_F(XgLayerVl, APartWithBankMsb81PlaysTheModelsAndTakesTheVlParameters) {
@@ -248,7 +249,7 @@ TEST_F(XgLayerVl, APartsPanAndBendRangeReachTheModels) {
 
 TEST(XgLayerWithoutVl, AVlVoicePlaysTheSoundFont) {
     Log log;
-    XgLayer layer(log);
+    XgLayer layer(log, log);
     layer.reset();
     for (std::vector<std::uint8_t> bytes :
          {std::vector<std::uint8_t>{0xB0, 0x00, 81}, {0xC0, 56}, {0x90, 60, 100}})

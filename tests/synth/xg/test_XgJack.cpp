@@ -88,7 +88,7 @@ TEST(SynthPreparedJack, ItsOutputRunsBeforeTheOpenAndTheFirstNoteSounds) {
     ASSERT_TRUE(server.start());
     SynthOut::Options options;
     options.audioDrivers = {"jack"};
-    SynthOut synth(options);
+    SynthOut synth(options, synthJackLink(std::make_shared<JackProbe>()));
     synth.prepareToOpen(0);
     test::JackAudioRecorder recorder("keyvora-test-listener");
     ASSERT_TRUE(recorder.ok());

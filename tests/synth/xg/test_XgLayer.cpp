@@ -17,8 +17,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-/// A synthesizer that notes what it is asked to do.
-class RecordingSynth : public XgSynth {
+/// A synthesizer (voices and mixer) that notes what it is asked to do.
+class RecordingSynth : public XgSynth, public XgEffectTarget {
   public:
     struct Note {
         int channel, key, velocity, pan;
@@ -53,6 +53,7 @@ class RecordingSynth : public XgSynth {
     void setEffectLevel(XgEffectLevel level, int value) override { effectLevels[level] = value; }
     void setChorusType(int msb, int lsb) override { chorus = {msb, lsb}; }
     void setVariationType(int msb, int lsb) override { variation = {msb, lsb}; }
+    void clear() override {}
     void reset() override {
         ++resets;
         offsets.clear();
@@ -102,7 +103,7 @@ class XgLayerTest : public ::testing::Test {
     }
 
     RecordingSynth synth;
-    XgLayer layer{synth};
+    XgLayer layer{synth, synth};
 };
 
 TEST_F(XgLayerTest, TransposeMovesNotesAndEachNoteOffFindsItsOwnNote) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The XG layer's requests carried out on a FluidSynth synthesizer.
+// The voices of the built-in synthesizer: the XG layer's requests for notes, programs, controllers and
+// generator offsets carried out on a FluidSynth synthesizer.
 
 #include <array>
 #include <vector>
@@ -12,18 +13,14 @@ typedef struct _fluid_voice_t fluid_voice_t;
 
 namespace keyvora {
 
-class XgMixer;
-
-/// Drives one FluidSynth synthesizer and the mixer behind it for the XG layer. Every call is made on the one
-/// thread that sends to the synthesizer: FluidSynth's thread-safe calls, the mixer's atomics, and the
-/// values of the voices a note-on has just started or a note-off is about to release (FluidSynth's voices
-/// are the sending side's; the audio thread renders from its own copies), so the audio thread may render
-/// meanwhile.
-class FluidXgSynth : public XgSynth {
+/// Drives one FluidSynth synthesizer's voices for the XG layer. Every call is made on the one thread that
+/// sends to the synthesizer: FluidSynth's thread-safe calls, and the values of the voices a note-on has just
+/// started or a note-off is about to release (FluidSynth's voices are the sending side's; the audio thread
+/// renders from its own copies), so the audio thread may render meanwhile.
+class FluidVoices : public XgSynth {
   public:
-    /// soundFontId: the SoundFont the programs are chosen from; mixer: where FluidSynth's parts are mixed,
-    /// with the effect blocks.
-    FluidXgSynth(fluid_synth_t* synth, int soundFontId, XgMixer& mixer);
+    /// soundFontId: the SoundFont the programs are chosen from.
+    FluidVoices(fluid_synth_t* synth, int soundFontId);
 
     void noteOn(int channel, int key, int velocity, int pan) override;
     void noteOff(int channel, int key) override;
@@ -33,11 +30,6 @@ class FluidXgSynth : public XgSynth {
     void channelPressure(int channel, int value) override;
     void pitchBend(int channel, int value) override;
     void setOffset(int channel, XgGen gen, double value) override;
-    void setReverb(const ReverbSetting& setting) override;
-    void setPartLevel(int channel, XgPartLevel level, int value) override;
-    void setEffectLevel(XgEffectLevel level, int value) override;
-    void setChorusType(int msb, int lsb) override;
-    void setVariationType(int msb, int lsb) override;
     void reset() override;
     bool otherSysEx(const std::uint8_t* payload, std::size_t size) override;
 
@@ -58,7 +50,6 @@ class FluidXgSynth : public XgSynth {
 
     fluid_synth_t* synth_;
     int soundFontId_;
-    XgMixer& mixer_;
     std::array<PitchEnvelope, 16> pitch_{};
     std::vector<fluid_voice_t*> voices_;  // room for every voice FluidSynth can play at once
 };

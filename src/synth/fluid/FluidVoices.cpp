@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "synth/fluid/FluidXgSynth.h"
+#include "synth/fluid/FluidVoices.h"
 
 #include <fluidsynth.h>
 
 #include <algorithm>
 #include <cmath>
-
-#include "synth/dsp/XgMixer.h"
 
 namespace keyvora {
 
@@ -99,8 +97,7 @@ void addVoiceGen(fluid_voice_t* voice, int gen, float value) {
 
 }  // namespace
 
-FluidXgSynth::FluidXgSynth(fluid_synth_t* synth, int soundFontId, XgMixer& mixer)
-    : synth_(synth), soundFontId_(soundFontId), mixer_(mixer) {
+FluidVoices::FluidVoices(fluid_synth_t* synth, int soundFontId) : synth_(synth), soundFontId_(soundFontId) {
     // The modulation wheel's vibrato is the part's own (its pitch, filter and amplitude depths), not the
     // SoundFont's fixed 50 cents.
     const Modulator wheelVibrato(1, FLUID_MOD_CC | FLUID_MOD_LINEAR | FLUID_MOD_UNIPOLAR | FLUID_MOD_POSITIVE,
@@ -112,7 +109,7 @@ FluidXgSynth::FluidXgSynth(fluid_synth_t* synth, int soundFontId, XgMixer& mixer
     voices_.resize(static_cast<std::size_t>(std::max(1, fluid_synth_get_polyphony(synth_))) + 1);
 }
 
-std::size_t FluidXgSynth::voicesOn(int channel, int key) {
+std::size_t FluidVoices::voicesOn(int channel, int key) {
     fluid_synth_get_voicelist(synth_, voices_.data(), static_cast<int>(voices_.size()), -1);
     std::size_t count = 0;
     for (fluid_voice_t* voice : voices_) {
@@ -124,7 +121,7 @@ std::size_t FluidXgSynth::voicesOn(int channel, int key) {
     return count;
 }
 
-void FluidXgSynth::noteOn(int channel, int key, int velocity, int pan) {
+void FluidVoices::noteOn(int channel, int key, int velocity, int pan) {
     // A voice still on for this key is released by the note-on: it moves as any released note.
     shiftReleasing(channel, key);
     fluid_synth_noteon(synth_, channel, key, velocity);
@@ -156,12 +153,12 @@ void FluidXgSynth::noteOn(int channel, int key, int velocity, int pan) {
     fluid_synth_get_active_voice_count(synth_);
 }
 
-void FluidXgSynth::noteOff(int channel, int key) {
+void FluidVoices::noteOff(int channel, int key) {
     shiftReleasing(channel, key);
     fluid_synth_noteoff(synth_, channel, key);
 }
 
-void FluidXgSynth::shiftReleasing(int channel, int key) {
+void FluidVoices::shiftReleasing(int channel, int key) {
     // Once released, the pitch and the pitch envelope's depth move by the part's release shift in opposite
     // directions: no step at the release, and the falling envelope ends at the release level. Only the
     // voices released now move; an older voice of the same key, already releasing, keeps its values.
@@ -176,26 +173,26 @@ void FluidXgSynth::shiftReleasing(int channel, int key) {
     }
 }
 
-void FluidXgSynth::controlChange(int channel, int controller, int value) {
+void FluidVoices::controlChange(int channel, int controller, int value) {
     fluid_synth_cc(synth_, channel, controller, value);
 }
 
-void FluidXgSynth::selectProgram(int channel, int bank, int program) {
+void FluidVoices::selectProgram(int channel, int bank, int program) {
     fluid_synth_program_select(synth_, channel, soundFontId_, bank, program);
 }
 
-bool FluidXgSynth::hasPreset(int bank, int program) const {
+bool FluidVoices::hasPreset(int bank, int program) const {
     fluid_sfont_t* soundFont = fluid_synth_get_sfont_by_id(synth_, soundFontId_);
     return soundFont != nullptr && fluid_sfont_get_preset(soundFont, bank, program) != nullptr;
 }
 
-void FluidXgSynth::channelPressure(int channel, int value) {
+void FluidVoices::channelPressure(int channel, int value) {
     fluid_synth_channel_pressure(synth_, channel, value);
 }
 
-void FluidXgSynth::pitchBend(int channel, int value) { fluid_synth_pitch_bend(synth_, channel, value); }
+void FluidVoices::pitchBend(int channel, int value) { fluid_synth_pitch_bend(synth_, channel, value); }
 
-void FluidXgSynth::setOffset(int channel, XgGen gen, double value) {
+void FluidVoices::setOffset(int channel, XgGen gen, double value) {
     PitchEnvelope& pitch = pitch_[static_cast<std::size_t>(channel)];
     switch (gen) {
         case XgGen::PitchReleaseShift:
@@ -221,21 +218,8 @@ void FluidXgSynth::setOffset(int channel, XgGen gen, double value) {
         fluid_synth_set_gen(synth_, channel, GEN_MODLFOFREQ, static_cast<float>(value));
 }
 
-void FluidXgSynth::setReverb(const ReverbSetting& setting) { mixer_.setReverb(setting); }
-
-void FluidXgSynth::setPartLevel(int channel, XgPartLevel level, int value) {
-    mixer_.setPartLevel(channel, level, value);
-}
-
-void FluidXgSynth::setEffectLevel(XgEffectLevel level, int value) { mixer_.setEffectLevel(level, value); }
-
-void FluidXgSynth::setChorusType(int msb, int lsb) { mixer_.setChorusType(msb, lsb); }
-
-void FluidXgSynth::setVariationType(int msb, int lsb) { mixer_.setVariationType(msb, lsb); }
-
-void FluidXgSynth::reset() {
+void FluidVoices::reset() {
     fluid_synth_system_reset(synth_);
-    mixer_.clear();
     for (int channel = 0; channel < kChannels; ++channel) {
         for (int gen = 0; gen < static_cast<int>(kXgGenCount); ++gen) {
             const int fluidGen = fluidGenerator(static_cast<XgGen>(gen));
@@ -248,7 +232,7 @@ void FluidXgSynth::reset() {
     }
 }
 
-bool FluidXgSynth::otherSysEx(const std::uint8_t* payload, std::size_t size) {
+bool FluidVoices::otherSysEx(const std::uint8_t* payload, std::size_t size) {
     return fluid_synth_sysex(synth_, reinterpret_cast<const char*>(payload), static_cast<int>(size), nullptr,
                              nullptr, nullptr, 0) == FLUID_OK;
 }
