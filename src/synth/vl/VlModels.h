@@ -90,4 +90,7 @@ using VlModelSet = std::array<std::unique_ptr<VlModel>, kVlFamilyCount>;
 /// frequencies, see kVlModelRate).
 VlModelSet makeVlModels(double lowestHz, double sampleRate);
 
+/// The model of a bowed, plucked or struck family (Bowed, Plucked, Sitar, ModalBar) for makeVlModels.
+std::unique_ptr<VlModel> makeStringModel(VlFamily family, double lowestHz, const VlClock& clock);
+
 }  // namespace keyvora
