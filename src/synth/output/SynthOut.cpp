@@ -29,6 +29,9 @@ class SynthConnection : public OutputConnection {
     SynthConnection(SynthOut& owner, std::unique_ptr<SynthEngine> engine)
         : owner_(owner), engine_(std::move(engine)) {}
 
+    /// The device counts as open while the connection keeps this.
+    void keep(std::shared_ptr<void> lifetime) { lifetime_ = std::move(lifetime); }
+
     ~SynthConnection() override {
         // The audio output goes first: it stops the audio thread that reads the engine.
         if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
@@ -116,6 +119,7 @@ class SynthConnection : public OutputConnection {
     }
 
     SynthOut& owner_;
+    std::shared_ptr<void> lifetime_;
     std::unique_ptr<SynthEngine> engine_;
     fluid_audio_driver_t* driver_ = nullptr;
     bool usesJack_ = false;
@@ -156,7 +160,15 @@ std::string fluidDefaultSoundFont() {
     return file;
 }
 
-SynthOut::SynthOut(Options options, JackLink jack) : options_(std::move(options)), jack_(std::move(jack)) {
+SynthOut::SynthOut(Options options, JackLink jack)
+    : options_(std::move(options)), jack_(std::move(jack)), prepared_([this](std::shared_ptr<void> lifetime) {
+          PreparedOpen::Opened opened;
+          std::unique_ptr<SynthConnection> engine;
+          opened.result = buildAndStart(engine, opened.detail);
+          if (engine != nullptr) engine->keep(std::move(lifetime));
+          opened.connection = std::move(engine);
+          return opened;
+      }) {
     FluidLog::install();
 }
 
@@ -192,9 +204,7 @@ MidiResult SynthOut::build(std::unique_ptr<SynthConnection>& engine, double rate
 }
 
 void SynthOut::prepareToOpen(int index) {
-    if (index != 0 || engine_ != nullptr || prepared_ != nullptr) return;
-    preparedDetail_.clear();
-    preparedResult_ = buildAndStart(prepared_, preparedDetail_);
+    if (index == 0) prepared_.prepare(false);
 }
 
 MidiResult SynthOut::buildAndStart(std::unique_ptr<SynthConnection>& engine, std::string& detail) {
@@ -220,16 +230,10 @@ MidiResult SynthOut::buildAndStart(std::unique_ptr<SynthConnection>& engine, std
 MidiResult SynthOut::open(int index, std::unique_ptr<OutputConnection>& connection) {
     failureDetail_.clear();
     if (index != 0) return midierr::kBadDeviceId;
-    if (engine_ != nullptr) return midierr::kAllocated;
-    std::unique_ptr<SynthConnection> engine = std::move(prepared_);
-    MidiResult result = std::exchange(preparedResult_, midierr::kOk);
-    failureDetail_ = std::exchange(preparedDetail_, std::string());
-    // A preparation that failed is reported once; the next open tries afresh.
-    if (engine == nullptr && result == midierr::kOk) result = buildAndStart(engine, failureDetail_);
-    if (result != midierr::kOk) return result;
-    engine_ = engine.get();
-    connection = std::move(engine);
-    return midierr::kOk;
+    const MidiResult result = prepared_.open(connection, failureDetail_);
+    // Prepared on the opening thread, never on one of its own: the connection is the synthesizer's own.
+    if (result == midierr::kOk) engine_ = static_cast<SynthConnection*>(connection.get());
+    return result;
 }
 
 bool SynthOut::render(float* left, float* right, int frames) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/midi/OutputBackend.h"
+#include "core/midi/PreparedOpen.h"
 
 namespace keyvora {
 
@@ -91,10 +92,7 @@ class SynthOut : public OutputBackend {
     JackLink jack_;
     SynthConnection* engine_ = nullptr;  // the open synthesizer; it clears this when it closes
     std::string failureDetail_;
-    // What prepareToOpen() made, until open() takes it.
-    std::unique_ptr<SynthConnection> prepared_;
-    MidiResult preparedResult_ = 0;
-    std::string preparedDetail_;
+    PreparedOpen prepared_;  // what prepareToOpen() made, until open() takes it
 };
 
 /// The synthesizer's engine made at rate, with the SoundFont the options choose (as the live synthesizer
