@@ -106,6 +106,19 @@ void RoomReverb::set(const ReverbSetting& setting) {
     glideLeft_ = glideFrames_;
 }
 
+void RoomReverb::runSides(int n, int gliding, const Values& from, const Values& step) {
+    for (Side* side : {&left_, &right_}) {
+        std::fill(side->out.begin(), side->out.begin() + n, 0.0f);
+        for (Comb& comb : side->combs) {
+            comb.process(input_.data(), side->out.data(), gliding, from.feedback, step.feedback, from.damp,
+                         step.damp);
+            comb.process(input_.data() + gliding, side->out.data() + gliding, n - gliding, target_.feedback,
+                         0.0f, target_.damp, 0.0f);
+        }
+        for (AllPass& allPass : side->allPasses) allPass.process(side->out.data(), n);
+    }
+}
+
 void RoomReverb::process(const float* inL, const float* inR, float* outL, float* outR, int frames) {
     for (int done = 0; done < frames;) {
         const int n = std::min(kBlock, frames - done);
@@ -132,16 +145,7 @@ void RoomReverb::process(const float* inL, const float* inR, float* outL, float*
         const int gliding = std::min(glideLeft_, n);
         const Values from = now_;
         const Values step = gliding > 0 ? step_ : Values{};
-        for (Side* side : {&left_, &right_}) {
-            std::fill(side->out.begin(), side->out.begin() + n, 0.0f);
-            for (Comb& comb : side->combs) {
-                comb.process(input_.data(), side->out.data(), gliding, from.feedback, step.feedback,
-                             from.damp, step.damp);
-                comb.process(input_.data() + gliding, side->out.data() + gliding, n - gliding,
-                             target_.feedback, 0.0f, target_.damp, 0.0f);
-            }
-            for (AllPass& allPass : side->allPasses) allPass.process(side->out.data(), n);
-        }
+        runSides(n, gliding, from, step);
         for (int i = 0; i < n; ++i) {
             const auto k = static_cast<float>(i + 1);
             const float wetSame = i < gliding ? from.wetSame + step.wetSame * k : target_.wetSame;

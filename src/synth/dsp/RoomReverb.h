@@ -63,6 +63,10 @@ class RoomReverb {
         float feedback = 0, damp = 0, wetSame = 0, wetCross = 0;
     };
 
+    /// Runs the mono input of n frames through each side's combs and all-passes into its out, the
+    /// settings gliding over the first `gliding` frames by step from `from`, then at their target.
+    void runSides(int n, int gliding, const Values& from, const Values& step);
+
     Side left_, right_;
     std::vector<float> input_;  // the mono input of one block
     Values now_, target_, step_;
