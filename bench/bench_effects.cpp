@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/synth/EffectBlocks.h"
-#include "core/synth/EffectTypes.h"
+#include "synth/dsp/EffectBlocks.h"
+#include "synth/dsp/EffectTypes.h"
 
 namespace keyvora {
 namespace {

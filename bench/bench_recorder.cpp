@@ -16,10 +16,10 @@
 
 #include "CountingMidiOut.h"
 #include "app/Form1.h"
-#include "backends/synth/SynthAudioRenderer.h"
 #include "core/recorder/KyvFile.h"
 #include "core/recorder/NumberText.h"
 #include "core/recorder/RecordClock.h"
+#include "synth/output/SynthAudioRenderer.h"
 #include "ui/recorder/RecorderPanel.h"
 
 namespace keyvora {

@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "backends/synth/SynthOut.h"
-#include "core/synth/EffectTypes.h"
+#include "synth/dsp/EffectTypes.h"
+#include "synth/output/SynthOut.h"
 
 namespace keyvora {
 namespace {

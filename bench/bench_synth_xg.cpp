@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "backends/synth/SynthOut.h"
-#include "core/synth/EffectTypes.h"
-#include "core/synth/PeakLimiter.h"
+#include "synth/dsp/EffectTypes.h"
+#include "synth/dsp/PeakLimiter.h"
+#include "synth/output/SynthOut.h"
 
 namespace keyvora {
 namespace {

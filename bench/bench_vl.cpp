@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "backends/synth/SynthOut.h"
-#include "backends/synth/VlEngine.h"
-#include "core/synth/VlVoices.h"
+#include "synth/output/SynthOut.h"
+#include "synth/vl/VlEngine.h"
+#include "synth/vl/VlVoices.h"
 
 namespace keyvora {
 namespace {

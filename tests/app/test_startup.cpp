@@ -15,10 +15,11 @@
 #include "app/Form1.h"
 #include "app/Startup.h"
 #include "backends/jack/JackProbe.h"
+#include "backends/ports/BuiltInSynth.h"
 #include "backends/rtmidi/RtMidiOut.h"
-#include "backends/synth/SynthOut.h"
 #include "core/midi/SystemMidiOut.h"
 #include "support/RecordingPort.h"
+#include "synth/output/SynthOut.h"
 
 namespace keyvora {
 namespace {
@@ -41,7 +42,7 @@ TEST_P(StartupTest, EveryBoxOfTheLoadIsClosedWithOkAndTheMainWindowStays) {
     auto jack = std::make_shared<JackProbe>();
     SynthOut::Options synth;
     synth.audioDrivers = {"no-such-output"};  // no JACK, no PulseAudio, no sound card
-    SystemMidiOut port(std::make_unique<SynthOut>(synth, jack),
+    SystemMidiOut port(std::make_unique<SynthOut>(synth, synthJackLink(jack)),
                        std::make_unique<RtMidiOut>(RtMidiOut::Options{}, jack), jack);
 
     QTemporaryDir home;

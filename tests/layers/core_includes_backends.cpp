@@ -1,3 +1,3 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Must not compile: a logic file that includes a backend header.
-#include "backends/synth/SynthOut.h"
+#include "backends/ports/BuiltInSynth.h"

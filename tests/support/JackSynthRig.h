@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "backends/synth/SynthOut.h"
+#include "backends/jack/JackProbe.h"
+#include "backends/ports/BuiltInSynth.h"
 #include "support/JackAudioRecorder.h"
 #include "support/JackTestServer.h"
 #include "support/SoundShape.h"
+#include "synth/output/SynthOut.h"
 
 namespace keyvora::test {
 
@@ -25,7 +27,7 @@ class JackSynthTest : public ::testing::Test {
         ASSERT_TRUE(server.start());
         SynthOut::Options options;
         options.audioDrivers = {"jack"};
-        synth = std::make_unique<SynthOut>(options);
+        synth = std::make_unique<SynthOut>(options, synthJackLink(std::make_shared<JackProbe>()));
         ASSERT_EQ(synth->open(0, connection), midierr::kOk) << synth->failureDetail();
         recorder = std::make_unique<JackAudioRecorder>("keyvora-test-listener");
         ASSERT_TRUE(recorder->ok());

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "backends/synth/SynthOut.h"
 #include "support/SoundShape.h"
+#include "synth/output/SynthOut.h"
 
 namespace keyvora::test {
 

@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <chrono>
-#include <future>
 #include <utility>
 
+#include "backends/jack/JackProbe.h"
+
 namespace keyvora {
+
+SynthOut::JackLink synthJackLink(std::shared_ptr<JackProbe> jack) {
+    return {[jack] { return jack->connect(); }, [jack] { return jack->sampleRate(); }};
+}
 
 LoadedSynthPlugin::LoadedSynthPlugin(std::unique_ptr<QLibrary> library, const SynthPluginApi& api)
     : library_(std::move(library)), api_(api) {}
@@ -90,6 +94,7 @@ std::vector<std::string> synthPluginFolders() {
 
 /// The library and the synthesizer made by it; the synthesizer goes first.
 struct PluginSynthOut::Made {
+    std::shared_ptr<void> lifetime;
     std::shared_ptr<LoadedSynthPlugin> plugin;
     std::unique_ptr<OutputBackend> synth;
 };
@@ -117,78 +122,45 @@ class PluginConnection : public OutputConnection {
 
 PluginSynthOut::PluginSynthOut(std::shared_ptr<SynthPluginLoader> loader, SynthOut::Options options,
                                SynthOut::JackLink jack)
-    : loader_(std::move(loader)), options_(std::move(options)), jack_(std::move(jack)) {}
+    : prepared_([loader = std::move(loader), options = std::move(options),
+                 jack = std::move(jack)](std::shared_ptr<void> lifetime) {
+          return make(loader, options, jack, std::move(lifetime));
+      }) {}
 
-PluginSynthOut::~PluginSynthOut() {
-    // A preparation still running ends before what it uses goes.
-    if (preparing_.valid()) preparing_.wait();
-}
+PluginSynthOut::~PluginSynthOut() = default;
 
 std::string PluginSynthOut::productName(int index) { return index == 0 ? "MIDI Mapper" : std::string(); }
 
-PluginSynthOut::Prepared PluginSynthOut::make(const std::shared_ptr<SynthPluginLoader>& loader,
-                                              const SynthOut::Options& options,
-                                              const SynthOut::JackLink& jack) {
-    Prepared prepared;
+PreparedOpen::Opened PluginSynthOut::make(const std::shared_ptr<SynthPluginLoader>& loader,
+                                          const SynthOut::Options& options, const SynthOut::JackLink& jack,
+                                          std::shared_ptr<void> lifetime) {
+    PreparedOpen::Opened opened;
     auto made = std::make_shared<Made>();
-    made->plugin = loader->load(prepared.error);
-    if (made->plugin == nullptr) return prepared;
-    made->synth = made->plugin->api().makeOutput(options, jack);
-    prepared.made = std::move(made);
-    return prepared;
-}
-
-PendingConnection::Opened PluginSynthOut::openMade(Prepared prepared) {
-    PendingConnection::Opened opened;
-    if (prepared.made == nullptr) {
+    made->lifetime = std::move(lifetime);
+    made->plugin = loader->load(opened.detail);
+    if (made->plugin == nullptr) {
         opened.result = midierr::kSynthFailed;
-        opened.detail = std::move(prepared.error);
         return opened;
     }
+    made->synth = made->plugin->api().makeOutput(options, jack);
     std::unique_ptr<OutputConnection> connection;
-    opened.result = prepared.made->synth->open(0, connection);
+    opened.result = made->synth->open(0, connection);
     if (opened.result != midierr::kOk) {
-        opened.detail = prepared.made->synth->failureDetail();
+        opened.detail = made->synth->failureDetail();
         return opened;
     }
-    opened.connection = std::make_unique<PluginConnection>(std::move(prepared.made), std::move(connection));
+    opened.connection = std::make_unique<PluginConnection>(std::move(made), std::move(connection));
     return opened;
 }
 
 void PluginSynthOut::prepareToOpen(int index) {
-    if (index != 0 || preparing_.valid() || open_.lock() != nullptr) return;
-    preparing_ = std::async(std::launch::async, [loader = loader_, options = options_, jack = jack_] {
-        Prepared prepared = make(loader, options, jack);
-        if (prepared.made != nullptr) prepared.made->synth->prepareToOpen(0);
-        return prepared;
-    });
+    if (index == 0) prepared_.prepare(true);
 }
 
 MidiResult PluginSynthOut::open(int index, std::unique_ptr<OutputConnection>& connection) {
     failureDetail_.clear();
     if (index != 0) return midierr::kBadDeviceId;
-    if (open_.lock() != nullptr) return midierr::kAllocated;
-    if (preparing_.valid() && preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        // Still in the making (the start-up's preparation): the open returns at once, so that the start-up
-        // goes on meanwhile; the connection keeps what it is sent and opens the synthesizer once it is made.
-        auto preparing = std::make_shared<std::future<Prepared>>(std::move(preparing_));
-        auto lifetime = std::make_shared<char>();
-        connection = std::make_unique<PendingConnection>(
-            [preparing] { return preparing->wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-            [preparing] { return openMade(preparing->get()); }, lifetime);
-        open_ = lifetime;
-        return midierr::kOk;
-    }
-    Prepared prepared = preparing_.valid() ? preparing_.get() : make(loader_, options_, jack_);
-    const std::weak_ptr<Made> made = prepared.made;
-    PendingConnection::Opened opened = openMade(std::move(prepared));
-    if (opened.result != midierr::kOk) {
-        failureDetail_ = std::move(opened.detail);
-        return opened.result;
-    }
-    connection = std::move(opened.connection);
-    open_ = made.lock();  // held by the connection
-    return midierr::kOk;
+    return prepared_.open(connection, failureDetail_);
 }
 
 // ---- the audio export

@@ -5,20 +5,25 @@
 // nothing made by it is left, so that a program playing a MIDI port maps none of the synthesizer's
 // libraries and a closed synthesizer gives its memory back.
 
-#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "backends/synth/SynthPlugin.h"
 #include "core/export/AudioRenderer.h"
 #include "core/midi/OutputBackend.h"
-#include "core/midi/PendingConnection.h"
+#include "core/midi/PreparedOpen.h"
+#include "synth/plugin/SynthPlugin.h"
 
 class QLibrary;
 
 namespace keyvora {
+
+class JackProbe;
+
+/// The built-in synthesizer's way to the program's JACK server: through the program's probe, on the thread
+/// that opens the synthesizer.
+SynthOut::JackLink synthJackLink(std::shared_ptr<JackProbe> jack);
 
 /// The plug-in library while it is loaded; unloads it when the last holder goes.
 class LoadedSynthPlugin {
@@ -73,23 +78,14 @@ class PluginSynthOut : public OutputBackend {
 
   private:
     struct Made;
-    /// What a preparation ends with: the library and the synthesizer made by it, or why not.
-    struct Prepared {
-        std::shared_ptr<Made> made;
-        std::string error;
-    };
-    /// Loads the library and makes the synthesizer (any thread).
-    static Prepared make(const std::shared_ptr<SynthPluginLoader>& loader, const SynthOut::Options& options,
-                         const SynthOut::JackLink& jack);
-    /// Opens what a preparation made, which hands it over (on the thread that uses the connection).
-    static PendingConnection::Opened openMade(Prepared prepared);
+    /// Loads the library, makes the synthesizer and opens it (any thread); the connection keeps both, and
+    /// lifetime, while it lives.
+    static PreparedOpen::Opened make(const std::shared_ptr<SynthPluginLoader>& loader,
+                                     const SynthOut::Options& options, const SynthOut::JackLink& jack,
+                                     std::shared_ptr<void> lifetime);
 
-    std::shared_ptr<SynthPluginLoader> loader_;
-    SynthOut::Options options_;
-    SynthOut::JackLink jack_;
-    std::weak_ptr<void> open_;         // alive while a connection is open (or opening)
-    std::future<Prepared> preparing_;  // prepareToOpen's thread
     std::string failureDetail_;
+    PreparedOpen prepared_;  // made on a thread of its own when told ahead
 };
 
 /// The audio export's renderer from the plug-in library, loaded for as long as an export's synthesizer

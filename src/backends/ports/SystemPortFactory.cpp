@@ -14,9 +14,7 @@ namespace {
 std::unique_ptr<MidiOutPort> makePort(const std::shared_ptr<JackProbe>& jack,
                                       const std::shared_ptr<SynthPluginLoader>& synth) {
     // The built-in synthesizer reaches JACK through the program's probe, on the thread that opens it.
-    auto mapper = std::make_unique<PluginSynthOut>(
-        synth, SynthOut::Options{},
-        SynthOut::JackLink{[jack] { return jack->connect(); }, [jack] { return jack->sampleRate(); }});
+    auto mapper = std::make_unique<PluginSynthOut>(synth, SynthOut::Options{}, synthJackLink(jack));
     return std::make_unique<SystemMidiOut>(std::move(mapper),
                                            std::make_unique<RtMidiOut>(RtMidiOut::Options{}, jack), jack);
 }

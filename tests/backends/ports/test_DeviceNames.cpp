@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "backends/rtmidi/RtMidiOut.h"
-#include "backends/synth/SynthOut.h"
+#include "synth/output/SynthOut.h"
 
 namespace keyvora {
 namespace {

@@ -1,3 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-// Must not compile: the synthesizer's logic that includes a backend header.
-#include "backends/synth/FluidXgSynth.h"

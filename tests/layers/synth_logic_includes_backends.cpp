@@ -1,0 +1,3 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Must not compile: the synthesizer's logic that includes a backend header.
+#include "backends/ports/BuiltInSynth.h"
