@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/AudioMeasure.h"
 #include "synth/output/AlsaRate.h"
 #include "synth/output/SynthOut.h"
-#include "support/AudioMeasure.h"
 
 namespace keyvora::test {
 namespace {
