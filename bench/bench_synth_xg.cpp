@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "backends/synth/SynthOut.h"
-#include "core/synth/EffectTypes.h"
 #include "core/synth/PeakLimiter.h"
+#include "core/xg/XgEffectTypes.h"
 
 namespace keyvora {
 namespace {
@@ -295,7 +295,7 @@ BENCHMARK(xgLayerOverhead)
 // XG System On) first.
 void everyVariationType(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(0x0000);
-    for (const EffectPreset& type : variationTypes()) benchmark->Arg(type.msb << 8 | type.lsb);
+    for (const XgEffectEntry& type : kXgVariationTypes) benchmark->Arg(type.msb << 8 | type.lsb);
 }
 BENCHMARK(effectSectionCost)
     ->Name("EffectSectionCost")

@@ -229,9 +229,9 @@ void FluidXgSynth::setPartLevel(int channel, XgPartLevel level, int value) {
 
 void FluidXgSynth::setEffectLevel(XgEffectLevel level, int value) { mixer_.setEffectLevel(level, value); }
 
-void FluidXgSynth::setChorusType(int msb, int lsb) { mixer_.setChorusType(msb, lsb); }
+void FluidXgSynth::setChorusType(int type) { mixer_.setChorusType(type); }
 
-void FluidXgSynth::setVariationType(int msb, int lsb) { mixer_.setVariationType(msb, lsb); }
+void FluidXgSynth::setVariationType(int type) { mixer_.setVariationType(type); }
 
 void FluidXgSynth::reset() {
     fluid_synth_system_reset(synth_);

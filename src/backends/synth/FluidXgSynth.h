@@ -36,8 +36,8 @@ class FluidXgSynth : public XgSynth {
     void setReverb(const ReverbSetting& setting) override;
     void setPartLevel(int channel, XgPartLevel level, int value) override;
     void setEffectLevel(XgEffectLevel level, int value) override;
-    void setChorusType(int msb, int lsb) override;
-    void setVariationType(int msb, int lsb) override;
+    void setChorusType(int type) override;
+    void setVariationType(int type) override;
     void reset() override;
     bool otherSysEx(const std::uint8_t* payload, std::size_t size) override;
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "core/synth/XgLayer.h"
+#include "core/synth/ReverbSetting.h"
 
 namespace keyvora {
 

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/xg/XgEffectTypes.h"
+
 namespace keyvora {
 
 /// A part's levels on the mixer.
@@ -34,30 +36,51 @@ enum class XgEffectLevel : std::uint8_t {
 };
 constexpr std::size_t kXgEffectLevelCount = static_cast<std::size_t>(XgEffectLevel::Count);
 
+/// A part's levels after XG System On, indexed by XgPartLevel: dry at full, reverb send 40, no chorus or
+/// variation send.
+inline constexpr std::array<int, kXgPartLevelCount> kXgPartStart = {127, 40, 0, 0};
+
+/// An effect level's parameter (02 01 low) and its value after XG System On.
+struct XgEffectLevelRow {
+    int low;
+    XgEffectLevel level;
+    int start;  ///< a return or a send of 64 is unity gain
+};
+
+/// Every effect level, indexed by XgEffectLevel.
+inline constexpr std::array<XgEffectLevelRow, kXgEffectLevelCount> kXgEffectLevels{{
+    {0x0C, XgEffectLevel::ReverbReturn, 64},
+    {0x2C, XgEffectLevel::ChorusReturn, 64},
+    {0x2E, XgEffectLevel::ChorusToReverb, 0},
+    {0x56, XgEffectLevel::VariationReturn, 64},
+    {0x58, XgEffectLevel::VariationToReverb, 0},
+    {0x59, XgEffectLevel::VariationToChorus, 0},
+    {0x5A, XgEffectLevel::VariationConnection, 0},
+}};
+
+constexpr bool effectLevelsInOrder() {
+    for (std::size_t i = 0; i < kXgEffectLevels.size(); ++i) {
+        if (static_cast<std::size_t>(kXgEffectLevels[i].level) != i) return false;
+    }
+    return true;
+}
+static_assert(effectLevelsInOrder(), "kXgEffectLevels must list the levels in XgEffectLevel order");
+
 /// What the effect section asks of the synthesizer's mixer.
 class XgEffectTarget {
   public:
     virtual ~XgEffectTarget() = default;
     virtual void setPartLevel(int channel, XgPartLevel level, int value) = 0;
     virtual void setEffectLevel(XgEffectLevel level, int value) = 0;
-    /// The XG chorus type (02 01 20), MSB and LSB.
-    virtual void setChorusType(int msb, int lsb) = 0;
-    /// The XG variation type (02 01 40), MSB and LSB.
-    virtual void setVariationType(int msb, int lsb) = 0;
-};
-
-/// An XG effect type number.
-struct XgEffectType {
-    int msb = 0, lsb = 0;
-    bool operator==(const XgEffectType&) const = default;
+    /// The chorus type (02 01 20): its index among XgBlock::Chorus's types, or kXgNoType.
+    virtual void setChorusType(int type) = 0;
+    /// The variation type (02 01 40): its index among XgBlock::Variation's types, or kXgNoType.
+    virtual void setVariationType(int type) = 0;
 };
 
 /// The effect section's state, kept as an XG module keeps it, and passed on to the mixer.
 class XgEffectSection {
   public:
-    static constexpr XgEffectType kStartChorus{0x41, 0x00};     // Chorus 1
-    static constexpr XgEffectType kStartVariation{0x05, 0x00};  // Delay LCR
-
     explicit XgEffectSection(XgEffectTarget& target) : target_(target) {}
 
     /// The XG start state (XG System On): every level at its default, the types of the first entries.
@@ -75,7 +98,6 @@ class XgEffectSection {
         return parts_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(level)];
     }
     int level(XgEffectLevel which) const { return levels_[static_cast<std::size_t>(which)]; }
-    XgEffectType variationType() const { return variation_; }
 
   private:
     void setPart(int channel, XgPartLevel level, int value);
@@ -86,7 +108,6 @@ class XgEffectSection {
     XgEffectTarget& target_;
     std::array<std::array<int, kXgPartLevelCount>, 16> parts_{};
     std::array<int, kXgEffectLevelCount> levels_{};
-    XgEffectType chorus_, variation_;
 };
 
 }  // namespace keyvora

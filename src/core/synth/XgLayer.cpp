@@ -44,44 +44,7 @@ bool isGmOrGsReset(const std::uint8_t* payload, std::size_t size) {
            std::equal(std::begin(kGsReset), std::end(kGsReset), payload + 2);
 }
 
-struct ReverbType {
-    int msb, lsb;
-    ReverbSetting setting;
-};
-
-// Larger rooms ring longer, damped rooms sound darker, wide halls spread.
-constexpr ReverbType kSynthReverbs[] = {
-    {0x01, 0x00, {0.72, 0.30, 1.00, 0.70}},  // Hall 1
-    {0x01, 0x01, {0.78, 0.40, 1.00, 0.70}},  // Hall 2
-    {0x02, 0x00, {0.30, 0.55, 0.60, 0.60}},  // Room 1
-    {0x02, 0x01, {0.22, 0.45, 0.50, 0.60}},  // Room 2
-    {0x02, 0x02, {0.40, 0.50, 0.70, 0.60}},  // Room 3
-    {0x03, 0x00, {0.65, 0.30, 0.90, 0.70}},  // Stage 1
-    {0x03, 0x01, {0.70, 0.25, 1.00, 0.70}},  // Stage 2
-    {0x04, 0x00, {0.60, 0.05, 0.80, 0.75}},  // Plate
-    {0x10, 0x00, {0.45, 0.15, 0.60, 0.65}},  // White Room
-    {0x11, 0x00, {0.95, 0.50, 1.00, 0.80}},  // Tunnel
-    {0x12, 0x00, {0.98, 0.40, 1.00, 0.80}},  // Canyon
-    {0x13, 0x00, {0.25, 0.70, 0.40, 0.60}},  // Basement
-};
-
-template <typename Type, std::size_t N>
-auto lookUp(const Type (&types)[N], int msb, int lsb) {
-    // An unknown variation of a known type sounds like the type's first variation.
-    const Type* family = nullptr;
-    for (const Type& type : types) {
-        if (type.msb == msb && type.lsb == lsb) return type.setting;
-        if (type.msb == msb && family == nullptr) family = &type;
-    }
-    return family != nullptr ? family->setting : types[0].setting;
-}
-
 }  // namespace
-
-ReverbSetting reverbForXgType(int msb, int lsb) {
-    if (msb == 0) return {};  // no effect
-    return lookUp(kSynthReverbs, msb, lsb);
-}
 
 std::array<double, kXgGenCount> xgOffsets(const XgPart& part) {
     std::array<double, kXgGenCount> gens{};
@@ -137,7 +100,7 @@ void XgLayer::reset() {
     for (auto& keys : sounding_) keys.fill(-1);
     transpose_ = 0;
     for (int channel = 0; channel < 16; ++channel) applyOffsets(channel);
-    reverb_ = reverbForXgType(0x01, 0x00);  // Hall 1
+    reverb_ = reverbForType(kXgStartType);
     synth_.setReverb(reverb_);
     effects_.reset();
     if (vl_ != nullptr) vl_->vlReset();
@@ -216,8 +179,8 @@ void XgLayer::parameterChange(int high, int mid, int low, const std::uint8_t* da
         return;
     }
     if (high == 0x02 && mid == 0x01) {
-        if (low == 0x00 && size >= 2) {
-            reverb_ = reverbForXgType(data[0], data[1]);
+        if (low == xgBlock(XgBlock::Reverb).addressLow && size >= 2) {
+            reverb_ = reverbForType(xgTypeIndex(XgBlock::Reverb, data[0], data[1]));
             synth_.setReverb(reverb_);
         } else {
             effects_.parameter(low, data, size);

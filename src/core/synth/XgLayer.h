@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 
+#include "core/synth/ReverbSetting.h"
 #include "core/synth/VlVoices.h"
 #include "core/synth/XgEffects.h"
 
@@ -38,15 +39,6 @@ enum class XgGen : std::uint8_t {
     Count
 };
 constexpr std::size_t kXgGenCount = static_cast<std::size_t>(XgGen::Count);
-
-/// Reverb settings in the synthesizer's terms (all 0 to 1).
-struct ReverbSetting {
-    double roomSize = 0, damping = 0, width = 0, level = 0;
-    bool operator==(const ReverbSetting&) const = default;
-};
-
-/// The reverb setting that sounds like the XG reverb type (type MSB, LSB); type 00 is no reverb.
-ReverbSetting reverbForXgType(int msb, int lsb);
 
 /// What the XG layer asks of the synthesizer behind it: its voices, and its mixer with the effect blocks.
 class XgSynth : public XgEffectTarget {

@@ -17,6 +17,19 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+/// An XG effect type number.
+struct XgEffectType {
+    int msb = 0, lsb = 0;
+    bool operator==(const XgEffectType&) const = default;
+};
+
+/// The number of a block's type as the XG layer names it (by its index).
+XgEffectType numberOf(XgBlock block, int type) {
+    if (type < 0) return {};
+    const XgEffectEntry& entry = xgBlock(block).types[static_cast<std::size_t>(type)];
+    return {entry.msb, entry.lsb};
+}
+
 /// A synthesizer that notes what it is asked to do.
 class RecordingSynth : public XgSynth {
   public:
@@ -51,8 +64,8 @@ class RecordingSynth : public XgSynth {
         partLevels[{channel, level}] = value;
     }
     void setEffectLevel(XgEffectLevel level, int value) override { effectLevels[level] = value; }
-    void setChorusType(int msb, int lsb) override { chorus = {msb, lsb}; }
-    void setVariationType(int msb, int lsb) override { variation = {msb, lsb}; }
+    void setChorusType(int type) override { chorus = numberOf(XgBlock::Chorus, type); }
+    void setVariationType(int type) override { variation = numberOf(XgBlock::Variation, type); }
     void reset() override {
         ++resets;
         offsets.clear();
