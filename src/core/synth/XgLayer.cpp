@@ -191,16 +191,9 @@ void XgLayer::parameterChange(int high, int mid, int low, const std::uint8_t* da
 }
 
 void XgLayer::partParameter(int channel, int parameter, int value) {
-    XgPart& part = at(channel);
     switch (parameter) {
-        case 0x0C:
-            part.velocityDepth = value;
-            return;
-        case 0x0D:
-            part.velocityOffset = value;
-            return;
         case 0x0E:
-            part.pan = value;
+            at(channel).pan = value;
             // 0 is a random pan for each note around the centre; the notes carry it themselves.
             synth_.controlChange(channel, 10, value == 0 ? 64 : value);
             vlControlChange(channel, 10, value == 0 ? 64 : value);
@@ -219,37 +212,11 @@ void XgLayer::partParameter(int channel, int parameter, int value) {
             }
             return;
         }
-        case 0x1B:
-            part.decay = value;
-            break;
-        case 0x1F:
-            part.wheelAmplitude = value;
-            break;
-        case 0x20:
-            part.wheelPitch = value;
-            break;
-        case 0x21:
-            part.wheelFilter = value;
-            break;
-        case 0x22:
-            part.wheelLfoAmp = value;
-            break;
-        case 0x69:
-            part.pitchInitial = value;
-            break;
-        case 0x6A:
-            part.pitchAttack = value;
-            break;
-        case 0x6B:
-            part.pitchRelease = value;
-            break;
-        case 0x6C:
-            part.pitchReleaseTime = value;
-            break;
         default:
+            if (setField(channel, xgPartField(&XgPartField::address, parameter), value))
+                applyOffsets(channel);
             return;
     }
-    applyOffsets(channel);
 }
 
 void XgLayer::controlChange(int channel, int controller, int value) {
@@ -266,15 +233,6 @@ void XgLayer::controlChange(int channel, int controller, int value) {
     vlControlChange(channel, controller, value);
     if (effects_.controlChange(channel, controller, value)) return;
     switch (controller) {
-        case 0:
-            part.bankMsb = value;
-            return;
-        case 32:
-            part.bankLsb = value;
-            return;
-        case 1:
-            part.modulation = value;
-            break;
         case 6:
             dataEntry(channel, value);
             return;
@@ -283,18 +241,6 @@ void XgLayer::controlChange(int channel, int controller, int value) {
             return;  // a controller's 0 is hard left, not random
         case 67:
             part.softPedal = value >= 64;
-            break;
-        case 71:
-            part.harmonic = value;
-            break;
-        case 72:
-            part.release = value;
-            break;
-        case 73:
-            part.attack = value;
-            break;
-        case 74:
-            part.brightness = value;
             break;
         case 98:
             part.nrpnLsb = value;
@@ -313,43 +259,22 @@ void XgLayer::controlChange(int channel, int controller, int value) {
             part.softPedal = false;
             break;
         default:
-            return;
+            if (!setField(channel, xgPartField(&XgPartField::controller, controller), value)) return;
+            break;
     }
     applyOffsets(channel);
 }
 
 void XgLayer::dataEntry(int channel, int value) {
-    XgPart& part = at(channel);
+    const XgPart& part = at(channel);
     if (!part.nrpnSelected || part.nrpnMsb != 0x01) return;
-    switch (part.nrpnLsb) {
-        case 0x08:
-            part.vibratoRate = value;
-            break;
-        case 0x09:
-            part.vibratoDepth = value;
-            break;
-        case 0x0A:
-            part.vibratoDelay = value;
-            break;
-        case 0x20:
-            part.brightness = value;
-            break;
-        case 0x21:
-            part.harmonic = value;
-            break;
-        case 0x63:
-            part.attack = value;
-            break;
-        case 0x64:
-            part.decay = value;
-            break;
-        case 0x66:
-            part.release = value;
-            break;
-        default:
-            return;
-    }
-    applyOffsets(channel);
+    if (setField(channel, xgPartField(&XgPartField::nrpn, part.nrpnLsb), value)) applyOffsets(channel);
+}
+
+bool XgLayer::setField(int channel, const XgPartField* row, int value) {
+    if (row == nullptr) return false;
+    at(channel).*(row->field) = value;
+    return row->offsets;
 }
 
 void XgLayer::programChange(int channel, int program) {
