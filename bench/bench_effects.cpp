@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/xg/XgEffectTypes.h"
 #include "synth/dsp/EffectBlocks.h"
-#include "synth/dsp/EffectTypes.h"
 
 namespace keyvora {
 namespace {
@@ -20,9 +20,9 @@ constexpr double kRate = 48000;
 constexpr int kBlock = 256;
 
 template <typename Block>
-void renderType(benchmark::State& state, int msb, int lsb) {
+void renderType(benchmark::State& state, int type) {
     Block block(kRate);
-    block.setType(msb, lsb);
+    block.setType(type);
     std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
     std::uint32_t seed = 1;
     for (int i = 0; i < kBlock; ++i) {
@@ -42,17 +42,19 @@ void renderType(benchmark::State& state, int msb, int lsb) {
 }
 
 void registerTypes() {
-    for (const EffectPreset& type : variationTypes()) {
+    for (int index = 0; index < static_cast<int>(kXgVariationTypes.size()); ++index) {
+        const XgEffectEntry& type = kXgVariationTypes[static_cast<std::size_t>(index)];
         char name[48];
         std::snprintf(name, sizeof name, "Variation/%02X_%02X", type.msb, type.lsb);
-        benchmark::RegisterBenchmark(
-            name, [type](benchmark::State& s) { renderType<VariationBlock>(s, type.msb, type.lsb); });
+        benchmark::RegisterBenchmark(name,
+                                     [index](benchmark::State& s) { renderType<VariationBlock>(s, index); });
     }
-    for (const EffectPreset& type : chorusTypes()) {
+    for (int index = 0; index < static_cast<int>(kXgChorusTypes.size()); ++index) {
+        const XgEffectEntry& type = kXgChorusTypes[static_cast<std::size_t>(index)];
         char name[48];
         std::snprintf(name, sizeof name, "Chorus/%02X_%02X", type.msb, type.lsb);
-        benchmark::RegisterBenchmark(
-            name, [type](benchmark::State& s) { renderType<ChorusBlock>(s, type.msb, type.lsb); });
+        benchmark::RegisterBenchmark(name,
+                                     [index](benchmark::State& s) { renderType<ChorusBlock>(s, index); });
     }
 }
 

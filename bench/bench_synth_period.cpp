@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "synth/dsp/EffectTypes.h"
+#include "core/xg/XgEffectTypes.h"
 #include "synth/output/SynthOut.h"
 
 namespace keyvora {
@@ -39,7 +39,7 @@ double threadCpuSeconds() {
     return now.tv_sec + now.tv_nsec * 1e-9;
 }
 
-Message effectType(int low, const EffectPreset& type) {
+Message effectType(int low, const XgEffectEntry& type) {
     return {
         0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, std::uint8_t(low), std::uint8_t(type.msb), std::uint8_t(type.lsb),
         0xF7};
@@ -72,8 +72,8 @@ class Passage {
                 last_ = kSystemOn;
                 since_ = 0;
             } else if (changes && count_ % kPeriodsPerChange == 0) {
-                const auto variations = variationTypes();
-                const auto choruses = chorusTypes();
+                const auto& variations = kXgVariationTypes;
+                const auto& choruses = kXgChorusTypes;
                 ++change_;
                 send(effectType(0x40, variations[change_ % variations.size()]));
                 send(effectType(0x20, choruses[change_ % choruses.size()]));

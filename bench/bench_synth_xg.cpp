@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "synth/dsp/EffectTypes.h"
+#include "core/xg/XgEffectTypes.h"
 #include "synth/dsp/PeakLimiter.h"
 #include "synth/output/SynthOut.h"
 
@@ -295,7 +295,7 @@ BENCHMARK(xgLayerOverhead)
 // XG System On) first.
 void everyVariationType(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(0x0000);
-    for (const EffectPreset& type : variationTypes()) benchmark->Arg(type.msb << 8 | type.lsb);
+    for (const XgEffectEntry& type : kXgVariationTypes) benchmark->Arg(type.msb << 8 | type.lsb);
 }
 BENCHMARK(effectSectionCost)
     ->Name("EffectSectionCost")

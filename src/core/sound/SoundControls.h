@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound controls as data: every slider with its caption, the switches and the three effect-type
-// lists, with their ranges, start values, defaults and messages. The sound model reads these rows and
-// SoundMessages turns a row and a value into bytes; the window places the widgets from its own tables,
-// keyed by the same ids.
+// lists (read from XG's catalogue of effect types), with their ranges, start values, defaults and
+// messages. The sound model reads these rows and SoundMessages turns a row and a value into bytes; the
+// window places the widgets from its own tables, keyed by the same ids.
 
 #include <array>
 #include <cstdint>
 #include <span>
+
+#include "core/xg/XgEffectTypes.h"
 
 namespace keyvora {
 
@@ -240,69 +242,28 @@ inline constexpr std::array<SwitchRow, kSwitchCount> kSwitchRows{{
 
 static_assert(inIdOrder(kSwitchRows), "kSwitchRows must list the switches in SoundSwitch order");
 
-/// One entry of an effect-type list: its caption and the two type bytes sent for it.
-struct EffectType {
-    const char* caption;
-    std::uint8_t high;
-    std::uint8_t low;
-};
-
-inline constexpr std::array<EffectType, 11> kReverbTypes{{
-    {"Hall 1", 0x01, 0x00},
-    {"Hall 2", 0x01, 0x01},
-    {"Room 1", 0x02, 0x00},
-    {"Room 2", 0x02, 0x01},
-    {"Room 3", 0x02, 0x02},
-    {"Stage 1", 0x03, 0x00},
-    {"Stage 2", 0x03, 0x01},
-    {"Plate", 0x04, 0x00},
-    {"White Room", 0x10, 0x00},
-    {"Tunnel", 0x11, 0x00},
-    {"Basement", 0x13, 0x00},
-}};
-
-inline constexpr std::array<EffectType, 11> kChorusTypes{{
-    {"Chorus 1", 0x41, 0x00},
-    {"Chorus 2", 0x41, 0x01},
-    {"Chorus 3", 0x41, 0x02},
-    {"Chorus 4", 0x41, 0x08},
-    {"Celeste 1", 0x42, 0x00},
-    {"Celeste 2", 0x42, 0x01},
-    {"Celeste 3", 0x42, 0x02},
-    {"Celeste 4", 0x42, 0x08},
-    {"Flanger 1", 0x43, 0x00},
-    {"Flanger 2", 0x43, 0x01},
-    {"Flanger 3", 0x43, 0x08},
-}};
-
-inline constexpr std::array<EffectType, 23> kVariationTypes{{
-    {"Delay LCR", 0x05, 0x00},   {"Delay LR", 0x06, 0x00},     {"Echo", 0x07, 0x00},
-    {"Cross Delay", 0x08, 0x00}, {"ER 1", 0x09, 0x00},         {"ER 2", 0x09, 0x01},
-    {"Gate Reverb", 0x0A, 0x00}, {"Reverse Gate", 0x0B, 0x00}, {"Karaoke 1", 0x14, 0x00},
-    {"Karaoke 2", 0x14, 0x01},   {"Karaoke 3", 0x14, 0x02},    {"Symphonic", 0x44, 0x00},
-    {"Rotary Spk", 0x45, 0x00},  {"Tremolo", 0x46, 0x00},      {"Auto Pan", 0x47, 0x00},
-    {"Phaser 1", 0x48, 0x00},    {"Phaser 2", 0x48, 0x08},     {"Distortion", 0x49, 0x00},
-    {"Overdrive", 0x4A, 0x00},   {"Amp Sim", 0x4B, 0x00},      {"3 Band Eq", 0x4C, 0x00},
-    {"2 Band Eq", 0x4D, 0x00},   {"Auto Wah", 0x4E, 0x00},
-}};
-
 /// The three effect-type lists.
 enum class EffectList { RevType, ChoType, VarType, Count };
 
 inline constexpr int kEffectListCount = static_cast<int>(EffectList::Count);
 
-/// One effect-type list: the low address byte of its type parameter and its entries.
+/// One effect-type list: the low address byte of its type parameter and its entries (XG's catalogue of
+/// the block's types, as far as the panel offers them).
 struct EffectListRow {
     EffectList id;
     std::uint8_t addressLow;
-    std::span<const EffectType> entries;
+    std::span<const XgEffectEntry> entries;
 };
+
+constexpr EffectListRow effectList(EffectList id, XgBlock block) {
+    return {id, xgBlock(block).addressLow, xgBlock(block).panelList()};
+}
 
 /// Every effect-type list, indexed by EffectList.
 inline constexpr std::array<EffectListRow, kEffectListCount> kEffectListRows{{
-    {EffectList::RevType, 0x00, kReverbTypes},
-    {EffectList::ChoType, 0x20, kChorusTypes},
-    {EffectList::VarType, 0x40, kVariationTypes},
+    effectList(EffectList::RevType, XgBlock::Reverb),
+    effectList(EffectList::ChoType, XgBlock::Chorus),
+    effectList(EffectList::VarType, XgBlock::Variation),
 }};
 
 static_assert(inIdOrder(kEffectListRows), "kEffectListRows must list the lists in EffectList order");

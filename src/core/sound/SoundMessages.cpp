@@ -83,8 +83,8 @@ ByteString switchMessage(const SwitchRow& row, bool on, int channel) {
 
 ByteString effectTypeMessage(const EffectListRow& list, int item) {
     if (item < 0 || item >= static_cast<int>(list.entries.size())) return {};
-    const EffectType& type = list.entries[static_cast<std::size_t>(item)];
-    return xgParameter({kEffectHigh, kEffectMid, list.addressLow, type.high, type.low});
+    const XgEffectEntry& type = list.entries[static_cast<std::size_t>(item)];
+    return xgParameter({kEffectHigh, kEffectMid, list.addressLow, type.msb, type.lsb});
 }
 
 SoundMessages bendSensitivity(int channel) {

@@ -8,9 +8,9 @@ namespace keyvora {
 EffectBlock::EffectBlock(std::unique_ptr<EffectEngine> engine) : engine_(std::move(engine)) {}
 EffectBlock::~EffectBlock() = default;
 
-void EffectBlock::setType(int msb, int lsb) { engine_->select(msb, lsb); }
+void EffectBlock::setType(int type) { engine_->select(type); }
 
-void EffectBlock::prepareType(int msb, int lsb) { engine_->prepare(msb, lsb); }
+void EffectBlock::prepareType(int type) { engine_->prepare(type); }
 
 void EffectBlock::process(const float* inL, const float* inR, float* outL, float* outR, int frames) {
     engine_->process(inL, inR, outL, outR, frames);

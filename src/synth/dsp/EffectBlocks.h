@@ -10,7 +10,8 @@ namespace keyvora {
 class ClearCounter;
 class EffectEngine;
 
-/// What the variation and chorus blocks share: a type chosen by its XG number, played on stereo blocks.
+/// What the variation and chorus blocks share: a type chosen by its index among the block's types in XG's
+/// catalogue of effect types (core/xg/XgEffectTypes.h), played on stereo blocks.
 /// Made (and every buffer of every type sized) before the audio starts; every other call happens on the one
 /// thread that renders, and allocates, locks and blocks nothing.
 class EffectBlock {
@@ -19,12 +20,12 @@ class EffectBlock {
     EffectBlock(const EffectBlock&) = delete;
     EffectBlock& operator=(const EffectBlock&) = delete;
 
-    /// The XG type (MSB and LSB). An unknown LSB plays the type's first one (LSB 0); an unknown MSB, or one
-    /// that means no effect, mutes the block's output. A change makes no click.
-    void setType(int msb, int lsb);
+    /// The type of that index (xgTypeIndex finds it from the XG number); no type (kXgNoType) mutes the
+    /// block's output. A change makes no click.
+    void setType(int type);
     /// Brings the memory of that type into use on the calling thread, which is not the one that renders:
     /// call it before the type is set, so that setting it faults in no fresh page.
-    void prepareType(int msb, int lsb);
+    void prepareType(int type);
     /// Processes a block of any length: stereo input (the sum of the sends), stereo WET output (overwritten).
     /// A stretch whose output would be broken (not finite, or absurdly loud) is silence, and the block's
     /// state is cleared.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/xg/XgEffectTypes.h"
 #include "synth/dsp/OutputGuard.h"
 
 namespace keyvora {
@@ -96,24 +97,18 @@ EffectEngine::EffectEngine(std::span<const EffectPreset> types, double sampleRat
         effects_.push_back(std::move(effect));
         tailFrames_.push_back(static_cast<long>(type.tailSeconds * sampleRate));
     }
-    if (!effects_.empty()) effects_[0]->prepare();  // the start type plays from the start
+    if (!effects_.empty()) effects_[kXgStartType]->prepare();  // the start type plays from the start
     reset();
 }
 
 EffectEngine::~EffectEngine() = default;
 
-int EffectEngine::find(int msb, int lsb) const {
-    int first = -1;
-    for (int i = 0; i < static_cast<int>(types_.size()); ++i) {
-        if (types_[i].msb != msb) continue;
-        if (types_[i].lsb == lsb) return i;
-        if (first < 0 && types_[i].lsb == 0) first = i;
-    }
-    return first;
+int EffectEngine::checked(int index) const {
+    return index >= 0 && index < static_cast<int>(effects_.size()) ? index : -1;
 }
 
-void EffectEngine::prepare(int msb, int lsb) {
-    const int index = find(msb, lsb);
+void EffectEngine::prepare(int index) {
+    index = checked(index);
     if (index >= 0) effects_[static_cast<std::size_t>(index)]->prepare();
     tidy();
 }
@@ -146,8 +141,8 @@ void EffectEngine::release(int index) {
     if (index >= 0) states_[static_cast<std::size_t>(index)].store(kDirty, std::memory_order_release);
 }
 
-void EffectEngine::select(int msb, int lsb) {
-    const int next = find(msb, lsb);
+void EffectEngine::select(int index) {
+    const int next = checked(index);
     if (fadeLeft_ > 0) {
         // A fade is under way: the newest choice follows once it ends (back to the type that is fading out
         // turns the fade round instead).
@@ -252,11 +247,11 @@ void EffectEngine::reset() {
     pending_ = kNone;
     fadeLeft_ = 0;
     if (effects_.empty()) return;
-    if (take(0))
-        active_ = 0;
+    if (take(kXgStartType))
+        active_ = kXgStartType;
     else
-        pending_ = 0;
-    quietFrames_ = tailFrames_.empty() ? 0 : tailFrames_[0];
+        pending_ = kXgStartType;
+    quietFrames_ = tailFrames_[kXgStartType];
     outQuietFrames_ = gapFrames_;
 }
 

@@ -24,11 +24,12 @@ class EffectEngine {
     EffectEngine(std::span<const EffectPreset> types, double sampleRate, ClearCounter* clears = nullptr);
     ~EffectEngine();
 
-    /// Brings the memory of the type that select(msb, lsb) would choose into use, and silences every type
-    /// the renderer has let go of, on the calling thread (any thread but the one that renders): call it
-    /// before that select() reaches the renderer, which then finds the type silent and ready.
-    void prepare(int msb, int lsb);
-    void select(int msb, int lsb);
+    /// Brings the memory of type `index` (of the types given) into use, and silences every type the
+    /// renderer has let go of, on the calling thread (any thread but the one that renders): call it before
+    /// select(index) reaches the renderer, which then finds the type silent and ready.
+    void prepare(int index);
+    /// Plays type `index`; one the list does not have (kXgNoType) mutes the output.
+    void select(int index);
     void process(const float* inL, const float* inR, float* outL, float* outR, int frames);
     void reset();
     bool silent() const;
@@ -36,7 +37,8 @@ class EffectEngine {
   private:
     static constexpr int kChunk = 256;
     static constexpr int kNone = -2;  // no type waiting (-1 is the muted block)
-    int find(int msb, int lsb) const;
+    /// The index itself, or -1 for one the list does not have.
+    int checked(int index) const;
     /// Where each type stands between the renderer and the thread that prepares types.
     enum TypeState : int {
         kClean,     ///< silent and free: the renderer may take it as it is

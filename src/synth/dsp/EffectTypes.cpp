@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/xg/XgEffectTypes.h"
+
 // XG's default parameters for each type, turned into the units the DSP families take. Feedback levels are
 // XG's -63..+63 over 64; depths and levels XG's 0..127 over 127; frequencies, times and gains are XG's table
 // values. Where XG leaves a figure to the device (a depth's reach in milliseconds, a reflection pattern's
@@ -165,46 +167,49 @@ constexpr std::array autoWah{S{"rate", 3.20f},  S{"lfooctaves", share(56)}, S{"b
                              S{"lowgain", 2.0f}};
 
 using F = EffectFamily;
-const std::array kVariation{
-    EffectPreset{0x05, 0, F::DelayLcr, delayLcr, TapShape::None, 5.0f},
-    EffectPreset{0x06, 0, F::DelayLr, delayLr, TapShape::None, 6.0f},
-    EffectPreset{0x07, 0, F::Echo, echo, TapShape::None, 2.5f},
-    EffectPreset{0x08, 0, F::CrossDelay, crossDelay, TapShape::None, 16.0f},
-    EffectPreset{0x09, 0, F::Reflections, er1, TapShape::Early, 1.0f},
-    EffectPreset{0x09, 1, F::Reflections, er2, TapShape::Random, 1.0f},
-    EffectPreset{0x0A, 0, F::Reflections, gate, TapShape::Gate, 1.0f},
-    EffectPreset{0x0B, 0, F::Reflections, reverse, TapShape::Reverse, 1.0f},
-    EffectPreset{0x14, 0, F::Karaoke, karaoke1, TapShape::None, 5.0f},
-    EffectPreset{0x14, 1, F::Karaoke, karaoke2, TapShape::None, 6.0f},
-    EffectPreset{0x14, 2, F::Karaoke, karaoke3, TapShape::None, 6.5f},
-    EffectPreset{0x44, 0, F::ModulationFlat, symphonic},
-    EffectPreset{0x45, 0, F::Rotary, rotary},
-    EffectPreset{0x46, 0, F::Amplitude, tremolo},
-    EffectPreset{0x47, 0, F::Amplitude, autoPan},
-    EffectPreset{0x48, 0, F::Phaser6, phaser1},
-    EffectPreset{0x48, 8, F::Phaser5, phaser2},
-    EffectPreset{0x49, 0, F::Drive, distortion},
-    EffectPreset{0x4A, 0, F::Drive, overdrive},
-    EffectPreset{0x4B, 0, F::Drive, ampSim},
-    EffectPreset{0x4C, 0, F::Equaliser, eq3},
-    EffectPreset{0x4D, 0, F::Equaliser, eq2},
-    EffectPreset{0x4E, 0, F::AutoWah, autoWah},
-    EffectPreset{0x40, 0, F::Thru, {}, TapShape::None, 0.0f},
+constexpr std::array kVariation{
+    EffectPreset{"Delay LCR", F::DelayLcr, delayLcr, TapShape::None, 5.0f},
+    EffectPreset{"Delay LR", F::DelayLr, delayLr, TapShape::None, 6.0f},
+    EffectPreset{"Echo", F::Echo, echo, TapShape::None, 2.5f},
+    EffectPreset{"Cross Delay", F::CrossDelay, crossDelay, TapShape::None, 16.0f},
+    EffectPreset{"ER 1", F::Reflections, er1, TapShape::Early, 1.0f},
+    EffectPreset{"ER 2", F::Reflections, er2, TapShape::Random, 1.0f},
+    EffectPreset{"Gate Reverb", F::Reflections, gate, TapShape::Gate, 1.0f},
+    EffectPreset{"Reverse Gate", F::Reflections, reverse, TapShape::Reverse, 1.0f},
+    EffectPreset{"Karaoke 1", F::Karaoke, karaoke1, TapShape::None, 5.0f},
+    EffectPreset{"Karaoke 2", F::Karaoke, karaoke2, TapShape::None, 6.0f},
+    EffectPreset{"Karaoke 3", F::Karaoke, karaoke3, TapShape::None, 6.5f},
+    EffectPreset{"Symphonic", F::ModulationFlat, symphonic},
+    EffectPreset{"Rotary Spk", F::Rotary, rotary},
+    EffectPreset{"Tremolo", F::Amplitude, tremolo},
+    EffectPreset{"Auto Pan", F::Amplitude, autoPan},
+    EffectPreset{"Phaser 1", F::Phaser6, phaser1},
+    EffectPreset{"Phaser 2", F::Phaser5, phaser2},
+    EffectPreset{"Distortion", F::Drive, distortion},
+    EffectPreset{"Overdrive", F::Drive, overdrive},
+    EffectPreset{"Amp Sim", F::Drive, ampSim},
+    EffectPreset{"3 Band Eq", F::Equaliser, eq3},
+    EffectPreset{"2 Band Eq", F::Equaliser, eq2},
+    EffectPreset{"Auto Wah", F::AutoWah, autoWah},
+    EffectPreset{"Thru", F::Thru, {}, TapShape::None, 0.0f},
 };
 
-const std::array kChorus{
-    EffectPreset{0x41, 0, F::ChorusFlat, chorus1, TapShape::None, 1.0f},
-    EffectPreset{0x41, 1, F::Modulation, chorus2, TapShape::None, 1.0f},
-    EffectPreset{0x41, 2, F::Modulation, chorus3, TapShape::None, 1.0f},
-    EffectPreset{0x41, 8, F::ChorusFlat, chorus4, TapShape::None, 1.0f},
-    EffectPreset{0x42, 0, F::ModulationFlat, celeste1, TapShape::None, 1.0f},
-    EffectPreset{0x42, 1, F::Modulation, celeste2, TapShape::None, 1.0f},
-    EffectPreset{0x42, 2, F::Modulation, celeste3, TapShape::None, 1.0f},
-    EffectPreset{0x42, 8, F::Modulation, celeste4, TapShape::None, 1.0f},
-    EffectPreset{0x43, 0, F::Modulation, flanger1, TapShape::None, 1.0f},
-    EffectPreset{0x43, 1, F::Modulation, flanger2, TapShape::None, 1.0f},
-    EffectPreset{0x43, 8, F::Modulation, flanger3, TapShape::None, 1.0f},
+constexpr std::array kChorus{
+    EffectPreset{"Chorus 1", F::ChorusFlat, chorus1, TapShape::None, 1.0f},
+    EffectPreset{"Chorus 2", F::Modulation, chorus2, TapShape::None, 1.0f},
+    EffectPreset{"Chorus 3", F::Modulation, chorus3, TapShape::None, 1.0f},
+    EffectPreset{"Chorus 4", F::ChorusFlat, chorus4, TapShape::None, 1.0f},
+    EffectPreset{"Celeste 1", F::ModulationFlat, celeste1, TapShape::None, 1.0f},
+    EffectPreset{"Celeste 2", F::Modulation, celeste2, TapShape::None, 1.0f},
+    EffectPreset{"Celeste 3", F::Modulation, celeste3, TapShape::None, 1.0f},
+    EffectPreset{"Celeste 4", F::Modulation, celeste4, TapShape::None, 1.0f},
+    EffectPreset{"Flanger 1", F::Modulation, flanger1, TapShape::None, 1.0f},
+    EffectPreset{"Flanger 2", F::Modulation, flanger2, TapShape::None, 1.0f},
+    EffectPreset{"Flanger 3", F::Modulation, flanger3, TapShape::None, 1.0f},
 };
+
+static_assert(followsCatalogue(XgBlock::Variation, kVariation), "a preset for each variation type, in order");
+static_assert(followsCatalogue(XgBlock::Chorus, kChorus), "a preset for each chorus type, in order");
 
 }  // namespace
 

@@ -37,21 +37,19 @@ struct EffectSetting {
 /// The tap pattern of a reflection type: how its taps spread and how their level runs.
 enum class TapShape { None, Early, Random, Gate, Reverse };
 
-/// An XG effect type: its type number, family, settings, tap pattern and how long it rings after its input
-/// stops (seconds, down to -120 dB).
+/// What plays an XG effect type: the type (its caption in XG's catalogue of effect types), the family,
+/// settings, tap pattern and how long it rings after its input stops (seconds, down to -120 dB).
 struct EffectPreset {
-    int msb;
-    int lsb;
+    const char* type;
     EffectFamily family;
     std::span<const EffectSetting> settings;
     TapShape taps = TapShape::None;
     float tailSeconds = 0.5f;
 };
 
-/// The 23 variation types in the order of the variation list, then Thru (40 00), which the list does not
-/// offer but a MIDI input may choose.
+/// The variation block's types (XgBlock::Variation), a type's index in the catalogue finding its preset.
 std::span<const EffectPreset> variationTypes();
-/// The 11 chorus, celeste and flanger types in the order of the chorus list.
+/// The chorus block's chorus, celeste and flanger types (XgBlock::Chorus), indexed as the catalogue.
 std::span<const EffectPreset> chorusTypes();
 
 }  // namespace keyvora

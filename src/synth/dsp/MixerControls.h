@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the mixer is told, after XG's signal flow: each part's dry level and sends, the effect blocks'
-// returns and the sends between them, the chorus and variation types (and those it starts with), the
-// reverb's setting. Values stay as
-// the messages carry them (0 to 127); the mixer turns them into gains.
+// returns and the sends between them (with the values XG System On gives them), the chorus and variation
+// types (as indices in XG's catalogue, core/xg), the reverb's setting. Values stay as the messages carry
+// them (0 to 127); the mixer turns them into gains.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,15 +36,35 @@ enum class XgEffectLevel : std::uint8_t {
 };
 constexpr std::size_t kXgEffectLevelCount = static_cast<std::size_t>(XgEffectLevel::Count);
 
-/// An XG effect type number.
-struct XgEffectType {
-    int msb = 0, lsb = 0;
-    bool operator==(const XgEffectType&) const = default;
+/// A part's levels after XG System On, indexed by XgPartLevel: dry at full, reverb send 40, no chorus or
+/// variation send.
+inline constexpr std::array<int, kXgPartLevelCount> kXgPartStart = {127, 40, 0, 0};
+
+/// An effect level's parameter (02 01 low) and its value after XG System On.
+struct XgEffectLevelRow {
+    int low;
+    XgEffectLevel level;
+    int start;  ///< a return or a send of 64 is unity gain
 };
 
-/// The chorus and variation types the mixer starts with, as XG System On sets them.
-inline constexpr XgEffectType kXgStartChorus{0x41, 0x00};     // Chorus 1
-inline constexpr XgEffectType kXgStartVariation{0x05, 0x00};  // Delay LCR
+/// Every effect level, indexed by XgEffectLevel.
+inline constexpr std::array<XgEffectLevelRow, kXgEffectLevelCount> kXgEffectLevels{{
+    {0x0C, XgEffectLevel::ReverbReturn, 64},
+    {0x2C, XgEffectLevel::ChorusReturn, 64},
+    {0x2E, XgEffectLevel::ChorusToReverb, 0},
+    {0x56, XgEffectLevel::VariationReturn, 64},
+    {0x58, XgEffectLevel::VariationToReverb, 0},
+    {0x59, XgEffectLevel::VariationToChorus, 0},
+    {0x5A, XgEffectLevel::VariationConnection, 0},
+}};
+
+constexpr bool effectLevelsInOrder() {
+    for (std::size_t i = 0; i < kXgEffectLevels.size(); ++i) {
+        if (static_cast<std::size_t>(kXgEffectLevels[i].level) != i) return false;
+    }
+    return true;
+}
+static_assert(effectLevelsInOrder(), "kXgEffectLevels must list the levels in XgEffectLevel order");
 
 /// What the XG receiver asks of the synthesizer's mixer (called on the thread that reads the messages).
 class XgEffectTarget {
@@ -51,10 +72,10 @@ class XgEffectTarget {
     virtual ~XgEffectTarget() = default;
     virtual void setPartLevel(int channel, XgPartLevel level, int value) = 0;
     virtual void setEffectLevel(XgEffectLevel level, int value) = 0;
-    /// The XG chorus type (02 01 20), MSB and LSB.
-    virtual void setChorusType(int msb, int lsb) = 0;
-    /// The XG variation type (02 01 40), MSB and LSB.
-    virtual void setVariationType(int msb, int lsb) = 0;
+    /// The chorus type (02 01 20): its index among XgBlock::Chorus's types, or kXgNoType.
+    virtual void setChorusType(int type) = 0;
+    /// The variation type (02 01 40): its index among XgBlock::Variation's types, or kXgNoType.
+    virtual void setVariationType(int type) = 0;
     virtual void setReverb(const ReverbSetting& setting) = 0;
     /// Silences the effect blocks (XG System On); the levels and types come separately.
     virtual void clear() = 0;

@@ -34,8 +34,6 @@ float partGain(XgPartLevel level, int value) {
 /// An effect block's return or send: 64 is unity gain, 127 about +6 dB.
 float effectGain(int value) { return static_cast<float>(value) / 64; }
 
-int packType(int msb, int lsb) { return (msb & 0x7F) << 8 | (lsb & 0x7F); }
-
 }  // namespace
 
 XgMixer::XgMixer(double sampleRate, ClearCounter* clears)
@@ -49,17 +47,14 @@ XgMixer::XgMixer(double sampleRate, ClearCounter* clears)
         bus->left.assign(kBlockFrames, 0.0f);
         bus->right.assign(kBlockFrames, 0.0f);
     }
+    // XG's start levels, except that no part sends anything before the XG layer's start state says so.
+    constexpr auto kDry = static_cast<std::size_t>(XgPartLevel::Dry);
     for (auto& levels : partLevels_) {
         for (std::size_t level = 0; level < kXgPartLevelCount; ++level) levels[level] = 0;
-        levels[static_cast<std::size_t>(XgPartLevel::Dry)] = 127;
+        levels[kDry] = kXgPartStart[kDry];
     }
-    for (auto& level : effectLevels_) level = 64;
-    effectLevels_[static_cast<std::size_t>(XgEffectLevel::ChorusToReverb)] = 0;
-    effectLevels_[static_cast<std::size_t>(XgEffectLevel::VariationToReverb)] = 0;
-    effectLevels_[static_cast<std::size_t>(XgEffectLevel::VariationToChorus)] = 0;
-    effectLevels_[static_cast<std::size_t>(XgEffectLevel::VariationConnection)] = 0;
-    chorusType_ = packType(kXgStartChorus.msb, kXgStartChorus.lsb);
-    variationType_ = packType(kXgStartVariation.msb, kXgStartVariation.lsb);
+    for (const XgEffectLevelRow& row : kXgEffectLevels)
+        effectLevels_[static_cast<std::size_t>(row.level)] = row.start;
     // The levels start where they stand, without a glide.
     for (auto& gains : gains_) {
         Glide& dry = gains[static_cast<std::size_t>(XgPartLevel::Dry)];
@@ -83,14 +78,14 @@ void XgMixer::setEffectLevel(XgEffectLevel level, int value) {
                                                          std::memory_order_relaxed);
 }
 
-void XgMixer::setChorusType(int msb, int lsb) {
-    chorus_->prepareType(msb, lsb);
-    chorusType_.store(packType(msb, lsb), std::memory_order_release);
+void XgMixer::setChorusType(int type) {
+    chorus_->prepareType(type);
+    chorusType_.store(type, std::memory_order_release);
 }
 
-void XgMixer::setVariationType(int msb, int lsb) {
-    variation_->prepareType(msb, lsb);
-    variationType_.store(packType(msb, lsb), std::memory_order_release);
+void XgMixer::setVariationType(int type) {
+    variation_->prepareType(type);
+    variationType_.store(type, std::memory_order_release);
 }
 
 void XgMixer::setReverb(const ReverbSetting& setting) {
@@ -115,16 +110,16 @@ void XgMixer::takeSettings() {
         variation_->reset();
         chorus_->reset();
         reverb_->clear();
-        appliedChorus_ = appliedVariation_ = -1;  // the blocks' own start types may differ from ours
+        appliedChorus_ = appliedVariation_ = kNotApplied;  // back on their start types: set the chosen again
     }
     const int chorus = chorusType_.load(std::memory_order_acquire);
     if (chorus != appliedChorus_) {
-        chorus_->setType(chorus >> 8, chorus & 0x7F);
+        chorus_->setType(chorus);
         appliedChorus_ = chorus;
     }
     const int variation = variationType_.load(std::memory_order_acquire);
     if (variation != appliedVariation_) {
-        variation_->setType(variation >> 8, variation & 0x7F);
+        variation_->setType(variation);
         appliedVariation_ = variation;
     }
     // The reverb's settings as one: a setting being written waits for the next block.

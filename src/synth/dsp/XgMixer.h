@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/xg/XgEffectTypes.h"
 #include "synth/dsp/MixerControls.h"
 #include "synth/dsp/SettingSnapshot.h"
 
@@ -44,8 +45,8 @@ class XgMixer : public XgEffectTarget {
     void setPartLevel(int channel, XgPartLevel level, int value) override;
     void setEffectLevel(XgEffectLevel level, int value) override;
     /// The type's memory is brought into use on the calling thread before the renderer is told.
-    void setChorusType(int msb, int lsb) override;
-    void setVariationType(int msb, int lsb) override;
+    void setChorusType(int type) override;
+    void setVariationType(int type) override;
     /// The renderer takes the four settings together, never half of an older setting.
     void setReverb(const ReverbSetting& setting) override;
     /// Silences the effect blocks at the next mix (XG System On); the levels and types come separately.
@@ -91,7 +92,7 @@ class XgMixer : public XgEffectTarget {
 
     std::array<std::array<std::atomic<int>, kXgPartLevelCount>, kParts> partLevels_{};
     std::array<std::atomic<int>, kXgEffectLevelCount> effectLevels_{};
-    std::atomic<int> chorusType_{0}, variationType_{0};  // MSB << 8 | LSB
+    std::atomic<int> chorusType_{kXgStartType}, variationType_{kXgStartType};  // indices in the catalogue
     // The reverb's four settings (room size, damping, width, level), taken by the renderer as one.
     using ReverbSnapshot = SettingSnapshot<4>;
     ReverbSnapshot reverbSetting_;
@@ -108,7 +109,8 @@ class XgMixer : public XgEffectTarget {
     std::unique_ptr<VariationBlock> variation_;
     std::unique_ptr<ChorusBlock> chorus_;
     std::unique_ptr<RoomReverb> reverb_;
-    int appliedChorus_ = -1, appliedVariation_ = -1;
+    static constexpr int kNotApplied = -2;  // below every index and kXgNoType
+    int appliedChorus_ = kNotApplied, appliedVariation_ = kNotApplied;
     unsigned appliedClears_ = 0;
     bool partsQuiet_ = true;  // no part sounded in the last mix
     ReverbSetting appliedReverb_{-1, -1, -1, -1};

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/xg/XgEffectTypes.h"
 #include "synth/dsp/MixerControls.h"
 
 namespace keyvora {
@@ -16,9 +17,6 @@ namespace keyvora {
 /// The effect section's state, kept as an XG module keeps it, and passed on to the mixer.
 class XgEffectSection {
   public:
-    static constexpr XgEffectType kStartChorus = kXgStartChorus;
-    static constexpr XgEffectType kStartVariation = kXgStartVariation;
-
     explicit XgEffectSection(XgEffectTarget& target) : target_(target) {}
 
     /// The XG start state (XG System On): every level at its default, the types of the first entries.
@@ -36,7 +34,6 @@ class XgEffectSection {
         return parts_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(level)];
     }
     int level(XgEffectLevel which) const { return levels_[static_cast<std::size_t>(which)]; }
-    XgEffectType variationType() const { return variation_; }
 
   private:
     void setPart(int channel, XgPartLevel level, int value);
@@ -47,7 +44,6 @@ class XgEffectSection {
     XgEffectTarget& target_;
     std::array<std::array<int, kXgPartLevelCount>, 16> parts_{};
     std::array<int, kXgEffectLevelCount> levels_{};
-    XgEffectType chorus_, variation_;
 };
 
 }  // namespace keyvora

@@ -44,44 +44,7 @@ bool isGmOrGsReset(const std::uint8_t* payload, std::size_t size) {
            std::equal(std::begin(kGsReset), std::end(kGsReset), payload + 2);
 }
 
-struct ReverbType {
-    int msb, lsb;
-    ReverbSetting setting;
-};
-
-// Larger rooms ring longer, damped rooms sound darker, wide halls spread.
-constexpr ReverbType kSynthReverbs[] = {
-    {0x01, 0x00, {0.72, 0.30, 1.00, 0.70}},  // Hall 1
-    {0x01, 0x01, {0.78, 0.40, 1.00, 0.70}},  // Hall 2
-    {0x02, 0x00, {0.30, 0.55, 0.60, 0.60}},  // Room 1
-    {0x02, 0x01, {0.22, 0.45, 0.50, 0.60}},  // Room 2
-    {0x02, 0x02, {0.40, 0.50, 0.70, 0.60}},  // Room 3
-    {0x03, 0x00, {0.65, 0.30, 0.90, 0.70}},  // Stage 1
-    {0x03, 0x01, {0.70, 0.25, 1.00, 0.70}},  // Stage 2
-    {0x04, 0x00, {0.60, 0.05, 0.80, 0.75}},  // Plate
-    {0x10, 0x00, {0.45, 0.15, 0.60, 0.65}},  // White Room
-    {0x11, 0x00, {0.95, 0.50, 1.00, 0.80}},  // Tunnel
-    {0x12, 0x00, {0.98, 0.40, 1.00, 0.80}},  // Canyon
-    {0x13, 0x00, {0.25, 0.70, 0.40, 0.60}},  // Basement
-};
-
-template <typename Type, std::size_t N>
-auto lookUp(const Type (&types)[N], int msb, int lsb) {
-    // An unknown variation of a known type sounds like the type's first variation.
-    const Type* family = nullptr;
-    for (const Type& type : types) {
-        if (type.msb == msb && type.lsb == lsb) return type.setting;
-        if (type.msb == msb && family == nullptr) family = &type;
-    }
-    return family != nullptr ? family->setting : types[0].setting;
-}
-
 }  // namespace
-
-ReverbSetting reverbForXgType(int msb, int lsb) {
-    if (msb == 0) return {};  // no effect
-    return lookUp(kSynthReverbs, msb, lsb);
-}
 
 std::array<double, kXgGenCount> xgOffsets(const XgPart& part) {
     std::array<double, kXgGenCount> gens{};
@@ -139,7 +102,7 @@ void XgLayer::reset() {
     for (auto& keys : sounding_) keys.fill(-1);
     transpose_ = 0;
     for (int channel = 0; channel < 16; ++channel) applyOffsets(channel);
-    reverb_ = reverbForXgType(0x01, 0x00);  // Hall 1
+    reverb_ = reverbForType(kXgStartType);
     mixer_.setReverb(reverb_);
     effects_.reset();
     if (vl_ != nullptr) vl_->vlReset();
@@ -218,8 +181,8 @@ void XgLayer::parameterChange(int high, int mid, int low, const std::uint8_t* da
         return;
     }
     if (high == 0x02 && mid == 0x01) {
-        if (low == 0x00 && size >= 2) {
-            reverb_ = reverbForXgType(data[0], data[1]);
+        if (low == xgBlock(XgBlock::Reverb).addressLow && size >= 2) {
+            reverb_ = reverbForType(xgTypeIndex(XgBlock::Reverb, data[0], data[1]));
             mixer_.setReverb(reverb_);
         } else {
             effects_.parameter(low, data, size);
@@ -230,16 +193,9 @@ void XgLayer::parameterChange(int high, int mid, int low, const std::uint8_t* da
 }
 
 void XgLayer::partParameter(int channel, int parameter, int value) {
-    XgPart& part = at(channel);
     switch (parameter) {
-        case 0x0C:
-            part.velocityDepth = value;
-            return;
-        case 0x0D:
-            part.velocityOffset = value;
-            return;
         case 0x0E:
-            part.pan = value;
+            at(channel).pan = value;
             // 0 is a random pan for each note around the centre; the notes carry it themselves.
             synth_.controlChange(channel, 10, value == 0 ? 64 : value);
             vlControlChange(channel, 10, value == 0 ? 64 : value);
@@ -258,37 +214,11 @@ void XgLayer::partParameter(int channel, int parameter, int value) {
             }
             return;
         }
-        case 0x1B:
-            part.decay = value;
-            break;
-        case 0x1F:
-            part.wheelAmplitude = value;
-            break;
-        case 0x20:
-            part.wheelPitch = value;
-            break;
-        case 0x21:
-            part.wheelFilter = value;
-            break;
-        case 0x22:
-            part.wheelLfoAmp = value;
-            break;
-        case 0x69:
-            part.pitchInitial = value;
-            break;
-        case 0x6A:
-            part.pitchAttack = value;
-            break;
-        case 0x6B:
-            part.pitchRelease = value;
-            break;
-        case 0x6C:
-            part.pitchReleaseTime = value;
-            break;
         default:
+            if (setField(channel, xgPartField(&XgPartField::address, parameter), value))
+                applyOffsets(channel);
             return;
     }
-    applyOffsets(channel);
 }
 
 void XgLayer::controlChange(int channel, int controller, int value) {
@@ -305,15 +235,6 @@ void XgLayer::controlChange(int channel, int controller, int value) {
     vlControlChange(channel, controller, value);
     if (effects_.controlChange(channel, controller, value)) return;
     switch (controller) {
-        case 0:
-            part.bankMsb = value;
-            return;
-        case 32:
-            part.bankLsb = value;
-            return;
-        case 1:
-            part.modulation = value;
-            break;
         case 6:
             dataEntry(channel, value);
             return;
@@ -322,18 +243,6 @@ void XgLayer::controlChange(int channel, int controller, int value) {
             return;  // a controller's 0 is hard left, not random
         case 67:
             part.softPedal = value >= 64;
-            break;
-        case 71:
-            part.harmonic = value;
-            break;
-        case 72:
-            part.release = value;
-            break;
-        case 73:
-            part.attack = value;
-            break;
-        case 74:
-            part.brightness = value;
             break;
         case 98:
             part.nrpnLsb = value;
@@ -352,43 +261,22 @@ void XgLayer::controlChange(int channel, int controller, int value) {
             part.softPedal = false;
             break;
         default:
-            return;
+            if (!setField(channel, xgPartField(&XgPartField::controller, controller), value)) return;
+            break;
     }
     applyOffsets(channel);
 }
 
 void XgLayer::dataEntry(int channel, int value) {
-    XgPart& part = at(channel);
+    const XgPart& part = at(channel);
     if (!part.nrpnSelected || part.nrpnMsb != 0x01) return;
-    switch (part.nrpnLsb) {
-        case 0x08:
-            part.vibratoRate = value;
-            break;
-        case 0x09:
-            part.vibratoDepth = value;
-            break;
-        case 0x0A:
-            part.vibratoDelay = value;
-            break;
-        case 0x20:
-            part.brightness = value;
-            break;
-        case 0x21:
-            part.harmonic = value;
-            break;
-        case 0x63:
-            part.attack = value;
-            break;
-        case 0x64:
-            part.decay = value;
-            break;
-        case 0x66:
-            part.release = value;
-            break;
-        default:
-            return;
-    }
-    applyOffsets(channel);
+    if (setField(channel, xgPartField(&XgPartField::nrpn, part.nrpnLsb), value)) applyOffsets(channel);
+}
+
+bool XgLayer::setField(int channel, const XgPartField* row, int value) {
+    if (row == nullptr) return false;
+    at(channel).*(row->field) = value;
+    return row->offsets;
 }
 
 void XgLayer::programChange(int channel, int program) {

@@ -14,6 +14,7 @@
 #include "synth/dsp/ReverbSetting.h"
 #include "synth/vl/VlVoices.h"
 #include "synth/xg/XgEffects.h"
+#include "synth/xg/XgPart.h"
 
 namespace keyvora {
 
@@ -41,9 +42,6 @@ enum class XgGen : std::uint8_t {
 };
 constexpr std::size_t kXgGenCount = static_cast<std::size_t>(XgGen::Count);
 
-/// The reverb setting that sounds like the XG reverb type (type MSB, LSB); type 00 is no reverb.
-ReverbSetting reverbForXgType(int msb, int lsb);
-
 /// What the XG layer asks of the synthesizer's voices (the mixer with the effect blocks is an
 /// XgEffectTarget of its own).
 class XgSynth {
@@ -64,36 +62,6 @@ class XgSynth {
     virtual void reset() = 0;
     /// A system-exclusive message the XG layer does not take (GM, GS, tuning); payload without F0 and F7.
     virtual bool otherSysEx(const std::uint8_t* payload, std::size_t size) = 0;
-};
-
-/// The XG state of one part, as the tone generator holds it.
-struct XgPart {
-    int velocityDepth = 64;     // 08 cc 0C
-    int velocityOffset = 64;    // 08 cc 0D
-    int pan = 64;               // 08 cc 0E; 0 = random
-    int decay = 64;             // 08 cc 1B (also NRPN 01 64)
-    int wheelAmplitude = 64;    // 08 cc 1F
-    int wheelPitch = 10;        // 08 cc 20
-    int wheelFilter = 0;        // 08 cc 21
-    int wheelLfoAmp = 0;        // 08 cc 22
-    int pitchInitial = 64;      // 08 cc 69
-    int pitchAttack = 64;       // 08 cc 6A
-    int pitchRelease = 64;      // 08 cc 6B
-    int pitchReleaseTime = 64;  // 08 cc 6C
-    int harmonic = 64;          // controller 71, NRPN 01 21
-    int release = 64;           // controller 72, NRPN 01 66
-    int attack = 64;            // controller 73, NRPN 01 63
-    int brightness = 64;        // controller 74, NRPN 01 20
-    int vibratoRate = 64;       // NRPN 01 08
-    int vibratoDepth = 64;      // NRPN 01 09
-    int vibratoDelay = 64;      // NRPN 01 0A
-    int modulation = 0;         // controller 1
-    bool softPedal = false;     // controller 67 (the synthesizer has no soft pedal of its own)
-    int bankMsb = 0, bankLsb = 0;
-    bool drum = false;  // the last program chosen was a drum kit (transpose leaves it alone)
-    int nrpnMsb = 127, nrpnLsb = 127;
-    bool nrpnSelected = false;  // data entry goes to the parameter number, not to a registered one
-    bool vl = false;            // the last program chosen was a VL voice (bank MSB 81): a model plays it
 };
 
 /// The generator offsets a part's XG state stands for.
@@ -134,6 +102,8 @@ class XgLayer {
     void partParameter(int channel, int parameter, int value);
     void controlChange(int channel, int controller, int value);
     void dataEntry(int channel, int value);
+    /// Sets the part's value that the row names; true when its generator offsets are to follow.
+    bool setField(int channel, const XgPartField* row, int value);
     void programChange(int channel, int program);
     void noteOn(int channel, int key, int velocity);
     void noteOff(int channel, int key);

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/xg/XgEffectTypes.h"
 #include "synth/dsp/EffectBlocks.h"
 
 namespace keyvora::test {
@@ -20,6 +21,10 @@ struct Stereo {
 };
 
 inline int frames(double seconds) { return static_cast<int>(seconds * kRate); }
+
+/// The block's type of that XG number, as the XG layer finds it.
+inline int variationType(int msb, int lsb) { return xgTypeIndex(XgBlock::Variation, msb, lsb); }
+inline int chorusType(int msb, int lsb) { return xgTypeIndex(XgBlock::Chorus, msb, lsb); }
 
 /// Renders `input(frame)` (the same on both sides unless `rightInput` is given) through the block, in
 /// blocks of 128 frames as the renderer would.

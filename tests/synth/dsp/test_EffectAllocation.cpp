@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <span>
+#include <utility>
 #include <vector>
 
+#include "core/xg/XgEffectTypes.h"
 #include "support/AllocationCounter.h"
 #include "synth/dsp/EffectBlocks.h"
 #include "synth/dsp/EffectTypes.h"
@@ -24,15 +27,17 @@ TEST(EffectAllocation, RenderingEveryTypeAllocatesNothing) {
     for (std::size_t i = 0; i < inL.size(); ++i) inL[i] = inR[i] = (i % 64 < 32) ? 0.4f : -0.4f;
 
     const long before = allocations.load();
-    for (EffectBlock* block : {static_cast<EffectBlock*>(&variation), static_cast<EffectBlock*>(&chorus)}) {
-        for (const auto& types : {variationTypes(), chorusTypes()}) {
-            for (const EffectPreset& type : types) {
-                block->setType(type.msb, type.lsb);
+    for (auto [block, kind] : {std::pair<EffectBlock*, XgBlock>{&variation, XgBlock::Variation},
+                               std::pair<EffectBlock*, XgBlock>{&chorus, XgBlock::Chorus}}) {
+        for (const auto& types : {std::span<const XgEffectEntry>(kXgVariationTypes),
+                                  std::span<const XgEffectEntry>(kXgChorusTypes)}) {
+            for (const XgEffectEntry& type : types) {
+                block->setType(xgTypeIndex(kind, type.msb, type.lsb));
                 for (int n = 0; n < 8; ++n)
                     block->process(inL.data(), inR.data(), outL.data(), outR.data(), 512);
             }
         }
-        block->setType(0x30, 0);
+        block->setType(xgTypeIndex(kind, 0x30, 0));
         block->process(inL.data(), inR.data(), outL.data(), outR.data(), 512);
         block->reset();
         block->process(inL.data(), inR.data(), outL.data(), outR.data(), 300);

@@ -163,7 +163,7 @@ void expectReflections(EffectBlock& block, double initialMs) {
 
 std::unique_ptr<EffectBlock> variation(int msb, int lsb) {
     auto block = std::make_unique<VariationBlock>(kRate);
-    block->setType(msb, lsb);
+    block->setType(variationType(msb, lsb));
     return block;
 }
 
@@ -276,11 +276,11 @@ TEST(VariationBlock, UnknownSubTypePlaysTheFirstOfItsType) {
 
 TEST(VariationBlock, TypeChangeMakesNoClick) {
     VariationBlock block(kRate);
-    block.setType(0x46, 0);
+    block.setType(variationType(0x46, 0));
     const auto tone = sine(220, 0.5);
     render(block, frames(0.1), tone);
     const Stereo before = render(block, frames(0.2), [&](int i) { return tone(i + frames(0.1)); });
-    block.setType(0x49, 0);
+    block.setType(variationType(0x49, 0));
     const Stereo after = render(block, frames(0.2), [&](int i) { return tone(i + frames(0.3)); });
     auto steepest = [](const std::vector<float>& x, int from, int to) {
         double s = 0;
@@ -296,7 +296,7 @@ TEST(VariationBlock, TypeChangeMakesNoClick) {
 
 TEST(VariationBlock, ChangesDuringAFadeFollowInTurnWithoutAClick) {
     VariationBlock block(kRate);
-    block.setType(0x46, 0);
+    block.setType(variationType(0x46, 0));
     const auto tone = sine(220, 0.5);
     render(block, frames(0.3), tone);
     std::vector<float> left;
@@ -307,9 +307,9 @@ TEST(VariationBlock, ChangesDuringAFadeFollowInTurnWithoutAClick) {
         at += frames(seconds);
     };
     play(0.1);
-    block.setType(0x49, 0);  // Distortion, then 5 ms later 3 Band EQ while the first fade runs
+    block.setType(variationType(0x49, 0));  // Distortion, then 5 ms later 3 Band EQ while the first fade runs
     play(0.005);
-    block.setType(0x4C, 0);
+    block.setType(variationType(0x4C, 0));
     play(0.3);
     double steepest = 0;
     for (std::size_t i = 1; i < left.size(); ++i)
@@ -319,7 +319,7 @@ TEST(VariationBlock, ChangesDuringAFadeFollowInTurnWithoutAClick) {
         tremolo = std::max(tremolo, double(std::abs(left[i] - left[i - 1])));
     // No step steeper than the steepest of the three types' own (Distortion's clipped edges).
     VariationBlock distortion(kRate);
-    distortion.setType(0x49, 0);
+    distortion.setType(variationType(0x49, 0));
     render(distortion, frames(0.05), [](int) { return 0.0f; });
     const Stereo clipped = render(distortion, frames(0.1), tone);
     double own = tremolo;
@@ -328,7 +328,7 @@ TEST(VariationBlock, ChangesDuringAFadeFollowInTurnWithoutAClick) {
     EXPECT_LE(steepest, own * 1.1);
     // It ends on the last choice: the 3 Band EQ's steady output.
     VariationBlock eq(kRate);
-    eq.setType(0x4C, 0);
+    eq.setType(variationType(0x4C, 0));
     render(eq, frames(0.05), [](int) { return 0.0f; });
     const Stereo reference = render(eq, at, tone);
     for (int i = at - frames(0.01); i < at; ++i)
@@ -337,7 +337,7 @@ TEST(VariationBlock, ChangesDuringAFadeFollowInTurnWithoutAClick) {
 
 TEST(VariationBlock, ResetReturnsToASilentDelayLcr) {
     VariationBlock block(kRate);
-    block.setType(0x07, 0);
+    block.setType(variationType(0x07, 0));
     render(block, frames(0.2), noise(0.5));
     EXPECT_FALSE(block.silent());
     block.reset();
@@ -363,7 +363,7 @@ TEST(VariationBlock, TailsEndInZerosNotDenormalsAndTheCallersArithmeticStays) {
     volatile float tiny = 1e-30f;  // volatile: computed at run time, in the caller's floating-point mode
     for (auto [msb, lsb] : {std::pair{0x48, 0}, std::pair{0x48, 8}, std::pair{0x08, 0}, std::pair{0x44, 0}}) {
         VariationBlock block(kRate);
-        block.setType(msb, lsb);
+        block.setType(variationType(msb, lsb));
         render(block, frames(0.2), noise(0.5));
         const Stereo tail = render(block, frames(8.0), [](int) { return 0.0f; });
         int denormals = 0;
@@ -387,13 +387,13 @@ class ChorusType : public testing::TestWithParam<ChorusCase> {};
 
 TEST_P(ChorusType, PlaysAModulatedCopy) {
     ChorusBlock block(kRate);
-    block.setType(GetParam().msb, GetParam().lsb);
+    block.setType(chorusType(GetParam().msb, GetParam().lsb));
     render(block, frames(0.05), [](int) { return 0.0f; });
     const Stereo out = render(block, frames(1.0), sine(440, 0.5));
     EXPECT_GT(peak(out.left, frames(0.2), frames(1.0)), 0.1);
     if (GetParam().flanger) {
         ChorusBlock fresh(kRate);
-        fresh.setType(GetParam().msb, GetParam().lsb);
+        fresh.setType(chorusType(GetParam().msb, GetParam().lsb));
         render(fresh, frames(0.05), [](int) { return 0.0f; });
         const Stereo ring = render(fresh, frames(0.1), impulse());
         // Flanger 1 and 2 sweep the delay over less than 1.1 ms: what comes after 3 ms is fed back.
@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChorusBlock, NoEffectTypesAreSilent) {
     for (int msb : {0x00, 0x40, 0x05}) {
         ChorusBlock block(kRate);
-        block.setType(msb, 0);
+        block.setType(chorusType(msb, 0));
         render(block, frames(0.05), [](int) { return 0.0f; });
         const Stereo out = render(block, frames(0.3), noise(0.5));
         EXPECT_EQ(peak(out.left, 0, frames(0.3)), 0.0) << msb;

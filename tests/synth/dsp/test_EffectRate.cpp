@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/xg/XgEffectTypes.h"
 #include "support/AudioMeasure.h"
 #include "synth/dsp/EffectBlocks.h"
 
@@ -63,8 +64,8 @@ TEST(EffectRate, TremoloKeepsItsRateAtEveryRate) {
     for (double rate : kRates) {
         SCOPED_TRACE(std::to_string(rate));
         VariationBlock block(rate);
-        block.prepareType(0x46, 0);
-        block.setType(0x46, 0);
+        block.prepareType(xgTypeIndex(XgBlock::Variation, 0x46, 0));
+        block.setType(xgTypeIndex(XgBlock::Variation, 0x46, 0));
         Out out = renderAt(block, rate, 4.5, [](int, double) { return 0.5f; });
         // The level's swing after the change of type has settled, its mean taken away.
         std::vector<float> swing(out.left.begin() + static_cast<std::ptrdiff_t>(0.5 * rate), out.left.end());

@@ -62,7 +62,7 @@ void delayOnly(XgMixer& mixer) {
     mixer.setPartLevel(0, XgPartLevel::Dry, 0);
     mixer.setPartLevel(0, XgPartLevel::Variation, 127);
     mixer.setEffectLevel(XgEffectLevel::VariationConnection, 1);
-    mixer.setVariationType(0x05, 0x00);
+    mixer.setVariationType(variationType(0x05, 0x00));
 }
 
 TEST(MixerRest, ADelaysRepeatsRingOutBeforeItIsLeftOut) {
@@ -158,7 +158,7 @@ TEST(MixerRest, EveryTypeFallsSilentAfterItsInputStops) {
             block = std::make_unique<ChorusBlock>(kRate);
         else
             block = std::make_unique<VariationBlock>(kRate);
-        block->setType(type.msb, type.lsb);
+        block->setType(type.chorus ? chorusType(type.msb, type.lsb) : variationType(type.msb, type.lsb));
         render(*block, frames(0.2), noise(0.5));
         ASSERT_FALSE(block->silent()) << type.msb << "/" << type.lsb;
         int quiet = 0;

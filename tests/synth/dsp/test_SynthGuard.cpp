@@ -114,8 +114,9 @@ TEST(EffectBlockGuard, APoisonedSampleGivesSilenceForItsBlockAndTheBlockPlaysAga
                 block = std::make_unique<VariationBlock>(kRate, &clears);
             else
                 block = std::make_unique<ChorusBlock>(kRate, &clears);
-            block->prepareType(c.msb, c.lsb);
-            block->setType(c.msb, c.lsb);
+            const int type = c.variation ? variationType(c.msb, c.lsb) : chorusType(c.msb, c.lsb);
+            block->prepareType(type);
+            block->setType(type);
             const int poisonAt = frames(0.1);
             const auto tone = sine(330, 0.5);
             const Stereo out =
@@ -136,11 +137,11 @@ TEST(EffectBlockGuard, APoisonedSampleGivesSilenceForItsBlockAndTheBlockPlaysAga
 TEST(EffectBlockTypes, ATypeChosenAgainStartsSilent) {
     VariationBlock block(kRate);  // Delay LCR
     render(block, frames(0.3), sine(330, 0.5));
-    block.prepareType(0x46, 0);  // Tremolo, while Delay LCR's repeats are still on their way
-    block.setType(0x46, 0);
+    block.prepareType(variationType(0x46, 0));  // Tremolo, while Delay LCR's repeats are still on their way
+    block.setType(variationType(0x46, 0));
     render(block, frames(0.1), [](int) { return 0.0f; });
-    block.prepareType(0x05, 0);
-    block.setType(0x05, 0);
+    block.prepareType(variationType(0x05, 0));
+    block.setType(variationType(0x05, 0));
     const Stereo quiet = render(block, frames(1.0), [](int) { return 0.0f; });
     EXPECT_EQ(peak(quiet.left, 0, frames(1.0)) + peak(quiet.right, 0, frames(1.0)), 0.0);
     const Stereo again = render(block, frames(0.5), impulse());
@@ -267,10 +268,8 @@ TEST(MixerTypes, ChoosingATypeFaultsNoFreshPageInWhileMixing) {
     const auto variations = variationTypes();
     const auto choruses = chorusTypes();
     for (std::size_t i = 0; i < std::max(variations.size(), choruses.size()); ++i) {
-        const EffectPreset& variation = variations[i % variations.size()];
-        const EffectPreset& chorus = choruses[i % choruses.size()];
-        mixer.setVariationType(variation.msb, variation.lsb);
-        mixer.setChorusType(chorus.msb, chorus.lsb);
+        mixer.setVariationType(static_cast<int>(i % variations.size()));
+        mixer.setChorusType(static_cast<int>(i % choruses.size()));
         if (i % 7 == 6) mixer.clear();
         faults += play(frames(0.1));
     }

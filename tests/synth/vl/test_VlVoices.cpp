@@ -163,8 +163,8 @@ struct Log : XgSynth, XgEffectTarget, VlSynth {
     void setReverb(const ReverbSetting&) override {}
     void setPartLevel(int, XgPartLevel, int) override {}
     void setEffectLevel(XgEffectLevel, int) override {}
-    void setChorusType(int, int) override {}
-    void setVariationType(int, int) override {}
+    void setChorusType(int) override {}
+    void setVariationType(int) override {}
     void clear() override {}
     void reset() override {}
     bool otherSysEx(const std::uint8_t*, std::size_t) override { return true; }

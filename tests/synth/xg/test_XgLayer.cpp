@@ -17,6 +17,19 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+/// An XG effect type number.
+struct XgEffectType {
+    int msb = 0, lsb = 0;
+    bool operator==(const XgEffectType&) const = default;
+};
+
+/// The number of a block's type as the XG layer names it (by its index).
+XgEffectType numberOf(XgBlock block, int type) {
+    if (type < 0) return {};
+    const XgEffectEntry& entry = xgBlock(block).types[static_cast<std::size_t>(type)];
+    return {entry.msb, entry.lsb};
+}
+
 /// A synthesizer (voices and mixer) that notes what it is asked to do.
 class RecordingSynth : public XgSynth, public XgEffectTarget {
   public:
@@ -51,8 +64,8 @@ class RecordingSynth : public XgSynth, public XgEffectTarget {
         partLevels[{channel, level}] = value;
     }
     void setEffectLevel(XgEffectLevel level, int value) override { effectLevels[level] = value; }
-    void setChorusType(int msb, int lsb) override { chorus = {msb, lsb}; }
-    void setVariationType(int msb, int lsb) override { variation = {msb, lsb}; }
+    void setChorusType(int type) override { chorus = numberOf(XgBlock::Chorus, type); }
+    void setVariationType(int type) override { variation = numberOf(XgBlock::Variation, type); }
     void clear() override {}
     void reset() override {
         ++resets;
@@ -485,6 +498,77 @@ TEST(PeakLimiterTest, LoudPeaksStayUnderTheCeilingAndQuietSoundPassesUnchanged) 
     for (std::size_t i = 0; i < 2400; ++i) ASSERT_LE(std::abs(left[i]), 0.5f + 1e-6f) << i;
     EXPECT_NEAR(std::abs(left[4799]), 0.1f, 1e-3f) << "the level comes back once the peaks are gone";
     EXPECT_NEAR(right[4799], -left[4799] * 0.5f, 1e-6f) << "both sides by the same gain";
+}
+
+// The messages that set a part's values, with XG's default for each (its part parameter 08 nn address,
+// controller or parameter number 01 nn): each sets its own value alone, and XG System On puts it back.
+struct PartValue {
+    const char* name;
+    enum Kind { Address, Controller, Parameter } kind;
+    int number;
+    int XgPart::*field;
+    int xgDefault;
+};
+
+const PartValue kPartValues[] = {
+    {"VelSenseDepth", PartValue::Address, 0x0C, &XgPart::velocityDepth, 0x40},
+    {"VelSenseOffset", PartValue::Address, 0x0D, &XgPart::velocityOffset, 0x40},
+    {"Pan", PartValue::Address, 0x0E, &XgPart::pan, 0x40},
+    {"EgDecay", PartValue::Address, 0x1B, &XgPart::decay, 0x40},
+    {"MwAmplitudeControl", PartValue::Address, 0x1F, &XgPart::wheelAmplitude, 0x40},
+    {"MwLfoPmodDepth", PartValue::Address, 0x20, &XgPart::wheelPitch, 0x0A},
+    {"MwLfoFmodDepth", PartValue::Address, 0x21, &XgPart::wheelFilter, 0x00},
+    {"MwLfoAmodDepth", PartValue::Address, 0x22, &XgPart::wheelLfoAmp, 0x00},
+    {"PegInitialLevel", PartValue::Address, 0x69, &XgPart::pitchInitial, 0x40},
+    {"PegAttackTime", PartValue::Address, 0x6A, &XgPart::pitchAttack, 0x40},
+    {"PegReleaseLevel", PartValue::Address, 0x6B, &XgPart::pitchRelease, 0x40},
+    {"PegReleaseTime", PartValue::Address, 0x6C, &XgPart::pitchReleaseTime, 0x40},
+    {"BankSelectMsb", PartValue::Controller, 0, &XgPart::bankMsb, 0},
+    {"ModulationWheel", PartValue::Controller, 1, &XgPart::modulation, 0},
+    {"PanController", PartValue::Controller, 10, &XgPart::pan, 64},
+    {"BankSelectLsb", PartValue::Controller, 32, &XgPart::bankLsb, 0},
+    {"HarmonicContent", PartValue::Controller, 71, &XgPart::harmonic, 64},
+    {"ReleaseTime", PartValue::Controller, 72, &XgPart::release, 64},
+    {"AttackTime", PartValue::Controller, 73, &XgPart::attack, 64},
+    {"Brightness", PartValue::Controller, 74, &XgPart::brightness, 64},
+    {"VibratoRate", PartValue::Parameter, 0x08, &XgPart::vibratoRate, 0x40},
+    {"VibratoDepth", PartValue::Parameter, 0x09, &XgPart::vibratoDepth, 0x40},
+    {"VibratoDelay", PartValue::Parameter, 0x0A, &XgPart::vibratoDelay, 0x40},
+    {"FilterCutoff", PartValue::Parameter, 0x20, &XgPart::brightness, 0x40},
+    {"FilterResonance", PartValue::Parameter, 0x21, &XgPart::harmonic, 0x40},
+    {"EgAttackTime", PartValue::Parameter, 0x63, &XgPart::attack, 0x40},
+    {"EgDecayTime", PartValue::Parameter, 0x64, &XgPart::decay, 0x40},
+    {"EgReleaseTime", PartValue::Parameter, 0x66, &XgPart::release, 0x40},
+};
+
+TEST_F(XgLayerTest, EachPartMessageSetsItsOwnValueAndSystemOnRestoresXgsDefault) {
+    constexpr int kPart = 3;
+    for (const PartValue& c : kPartValues) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(layer.part(kPart).*c.field, c.xgDefault) << "after XG System On";
+        const XgPart before = layer.part(kPart);
+        switch (c.kind) {
+            case PartValue::Address:
+                xg(0x08, kPart, c.number, 100);
+                break;
+            case PartValue::Controller:
+                cc(kPart, c.number, 100);
+                break;
+            case PartValue::Parameter:
+                cc(kPart, 99, 0x01);
+                cc(kPart, 98, c.number);
+                cc(kPart, 6, 100);
+                break;
+        }
+        EXPECT_EQ(layer.part(kPart).*c.field, 100);
+        for (const PartValue& other : kPartValues) {
+            if (other.field == c.field) continue;
+            EXPECT_EQ(layer.part(kPart).*other.field, before.*other.field) << other.name;
+        }
+        EXPECT_EQ(layer.part(kPart - 1).*c.field, c.xgDefault) << "the part beside it";
+        xg(0x00, 0x00, 0x7E, 0x00);  // XG System On
+        EXPECT_EQ(layer.part(kPart).*c.field, c.xgDefault) << "after XG System On again";
+    }
 }
 
 }  // namespace
