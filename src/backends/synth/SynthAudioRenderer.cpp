@@ -26,7 +26,7 @@ class SynthOffline : public OfflineSynth {
 
     void send(std::span<const std::uint8_t> message) override {
         // A message the synthesizer refuses changes nothing in the sound, as when playing.
-        connection_->send(message.data(), message.size());
+        connection_->send(message);
     }
     bool render(float* left, float* right, int frames) override { return synth_.render(left, right, frames); }
 

@@ -177,7 +177,9 @@ class SynthEngine : public OutputConnection {
         return midierr::kNoAudioOutput;
     }
 
-    MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
+    MidiResult send(MessageBytes message) override {
+        const std::uint8_t* bytes = message.data();
+        const std::size_t size = message.size();
         if (size == 0) return midierr::kInvalidParam;
         if (rateChanged()) return midierr::kNoDriver;
         const std::uint8_t status = bytes[0];
