@@ -27,14 +27,13 @@ class CountingMidiOut : public MidiOutPort {
         return midierr::kOk;
     }
     MidiResult close(DeviceHandle) override { return midierr::kOk; }
-    MidiResult shortMessage(DeviceHandle, std::uint32_t packed) override {
-        if ((packed & 0xF0) == 0x90 && --remaining_ == 0) done_ = Clock::now();
+    MidiResult send(DeviceHandle, MessageBytes message) override {
+        if (!message.empty() && (message[0] & 0xF0) == 0x90 && --remaining_ == 0) done_ = Clock::now();
         return midierr::kOk;
     }
     MidiResult reset(DeviceHandle) override { return midierr::kOk; }
-    MidiResult prepareHeader(DeviceHandle, MidiHeader&) override { return midierr::kOk; }
-    MidiResult longMessage(DeviceHandle, MidiHeader&) override { return midierr::kOk; }
-    MidiResult unprepareHeader(DeviceHandle, MidiHeader&) override { return midierr::kOk; }
+    MidiResult prepareLong(DeviceHandle, MessageBytes) override { return midierr::kOk; }
+    MidiResult unprepareLong(DeviceHandle, MessageBytes) override { return midierr::kOk; }
 
   private:
     int remaining_ = 0;

@@ -68,14 +68,15 @@ void loadRepeatedly(benchmark::State& state, const std::string& bytes) {
         file.open(QIODevice::WriteOnly);
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
-    Recorder& recorder = window.form->recorderLogic();
+    Recorder& recorder = *window.form->view().recording.recorder;
     for (auto _ : state) {
         if (!recorder.loadFile(path)) {
             state.SkipWithError("the file did not load");
             break;
         }
     }
-    state.counters["notes"] = static_cast<double>(window.form->recorderSheets().RecSheetStart.rowCount());
+    state.counters["notes"] =
+        static_cast<double>(window.form->view().recorderSheets.RecSheetStart.rowCount());
 }
 
 void BM_LoadAndSortKyvFile(benchmark::State& state) {
@@ -147,13 +148,14 @@ void BM_ExportMidiFile(benchmark::State& state) {
         take.push_back(
             {clockTextAfter(tick), clockTextAfter(tick + length(random)), std::to_string(key(random))});
     }
-    window.form->recorderSheets().assign(take);
-    window.form->recorderLogic().StopRecording();  // sorted, as F7 leaves the sheets before it writes
-    window.form->state().ChordType = static_cast<std::int16_t>(state.range(1) != 0 ? 10 : -1);
+    window.form->view().recorderSheets.assign(take);
+    window.form->view()
+        .recording.recorder->StopRecording();  // sorted, as F7 leaves the sheets before it writes
+    window.form->view().state.ChordType = static_cast<std::int16_t>(state.range(1) != 0 ? 10 : -1);
     QTemporaryDir dir;
     const QString path = dir.filePath("take.mid");
     for (auto _ : state) {
-        if (!window.form->midiExport().exportFile(path)) {
+        if (!window.form->view().recording.midiExport->exportFile(path)) {
             state.SkipWithError("the file was not written");
             break;
         }
@@ -178,13 +180,13 @@ void BM_ExportAudioFile(benchmark::State& state) {
     for (std::int64_t tick = gap(random); tick + 80 < state.range(0) * 100; tick += gap(random))
         take.push_back(
             {clockTextAfter(tick), clockTextAfter(tick + length(random)), std::to_string(key(random))});
-    window.form->recorderSheets().assign(take);
-    window.form->recorderLogic().StopRecording();
-    window.form->state().ChordType = static_cast<std::int16_t>(state.range(1) != 0 ? 10 : -1);
+    window.form->view().recorderSheets.assign(take);
+    window.form->view().recording.recorder->StopRecording();
+    window.form->view().state.ChordType = static_cast<std::int16_t>(state.range(1) != 0 ? 10 : -1);
     QTemporaryDir dir;
     const QString path = dir.filePath("take.wav");
     for (auto _ : state) {
-        if (!window.form->audioExport().exportFile(path)) {
+        if (!window.form->view().recording.audioExport->exportFile(path)) {
             state.SkipWithError("the file was not written");
             break;
         }
@@ -204,12 +206,12 @@ void BM_RecordClockRate(benchmark::State& state) {
     const double seconds = static_cast<double>(state.range(0));
     double ticks = 0;
     for (auto _ : state) {
-        window.form->menu().mnuRecordingBegin->trigger();
+        window.form->view().controls.menu.mnuRecordingBegin->trigger();
         QEventLoop loop;
         QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
-        ticks = std::stod(window.form->state().RecordClock) * 100;
-        window.form->menu().mnuRecordingBegin->trigger();
+        ticks = std::stod(window.form->view().state.RecordClock) * 100;
+        window.form->view().controls.menu.mnuRecordingBegin->trigger();
     }
     state.counters["ticks_per_second"] = ticks / seconds;
 }

@@ -91,7 +91,7 @@ class Passage {
     long clearings() const { return synth_->clearings(); }
 
   private:
-    void send(const Message& m) { connection_->send(m.data(), m.size()); }
+    void send(const Message& m) { connection_->send(m); }
 
     /// The variation as a system effect; a VL voice on part 1 (the alto saxophone); 16 SoundFont notes on
     /// parts 2 to 5; reverb, chorus and variation sends on every part; all notes struck.

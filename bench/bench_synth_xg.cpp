@@ -156,7 +156,7 @@ class BuiltInSynth {
         synth_ = std::make_unique<SynthOut>(options);
         synth_->open(0, connection_);
     }
-    void send(const Message& m) { connection_->send(m.data(), m.size()); }
+    void send(const Message& m) { connection_->send(m); }
     void render(float* left, float* right) { synth_->render(left, right, kBlock); }
     int voices() { return -1; }
 

@@ -111,7 +111,7 @@ class Passage {
     }
 
   private:
-    void send(const Message& m) { connection_->send(m.data(), m.size()); }
+    void send(const Message& m) { connection_->send(m); }
 
     bool withVl_;
     std::unique_ptr<SynthOut> synth_;

@@ -4,14 +4,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTreeView>
 
 #include "app/ClientArea.h"
-#include "app/Form1.h"
 #include "app/ViewModes.h"
+#include "app/WindowControls.h"
+#include "core/performance/MousePlay.h"
+#include "core/performance/PlayState.h"
+#include "core/system/WindowState.h"
 #include "ui/access/Accessibility.h"
 #include "ui/controls/ClickLabel.h"
 #include "ui/look/FocusMark.h"
@@ -31,58 +35,59 @@ constexpr VoiceListIndex kOptionsLeftToRight[] = {VoiceListIndex::Ins, VoiceList
 
 }  // namespace
 
-AccessLayout::AccessLayout(Form1& window) : QObject(&window), window_(window) {
-    window.voices().ListView1()->setAccessibleName("Voices");
-    window.chord()->setAccessibleName("Chord");
+AccessLayout::AccessLayout(QMainWindow& window, const WindowControls& controls, RecorderPanel& recorder,
+                           MousePlay& mouse, const PlayState& play, const WindowState& windowState)
+    : QObject(&window), controls_(controls), recorder_(recorder), windowState_(windowState) {
+    controls.voices->ListView1()->setAccessibleName("Voices");
+    controls.chord->setAccessibleName("Chord");
 
-    markDecorative(window.Image1());
-    for (int i = 0; i < 5; ++i) markDecorative(window.picHider(i));
-    markNeverSeen(window.recorder().RecSheetStart());
-    markNeverSeen(window.recorder().RecSheetEnd());
-    announceStatusTexts(window.StatusBar1());
+    markDecorative(controls.Image1);
+    for (CoverPanel* panel : controls.picHider) markDecorative(panel);
+    markNeverSeen(recorder.RecSheetStart());
+    markNeverSeen(recorder.RecSheetEnd());
+    announceStatusTexts(controls.StatusBar1);
     addMenuBarKey(&window);
 
-    QPushButton* cmdKeyboard = window.cmdKeyboard();
+    QPushButton* cmdKeyboard = controls.cmdKeyboard;
     group_ = new KeyboardGroup(
-        *window.keyboard(), window.client(), [&window] { return int{window.state().BaseNote}; },
+        *controls.keyboard, controls.client, [&play] { return int{play.BaseNote}; },
         [cmdKeyboard] { return !cmdKeyboard->isChecked(); });
-    group_->stackUnder(window.keyboard()->touch(0));
-    MousePlay* mouse = &window.mousePlay();
-    connect(group_, &KeyboardGroup::keyPlayed, this, [mouse](int key) { mouse->touch_Enter(key); });
-    connect(group_, &KeyboardGroup::keyReleased, this, [mouse](int key) { mouse->touch_DragDrop(key); });
+    group_->stackUnder(controls.keyboard->touch(0));
+    connect(group_, &KeyboardGroup::keyPlayed, this, [&mouse](int key) { mouse.touch_Enter(key); });
+    connect(group_, &KeyboardGroup::keyReleased, this, [&mouse](int key) { mouse.touch_DragDrop(key); });
 
     // Sighted keyboard users see where the focus is.
     FocusMark::instance();
-    connect(&window.viewModes(), &ViewModes::switched, this, &AccessLayout::applyMode);
+    connect(controls.viewModes, &ViewModes::switched, this, &AccessLayout::applyMode);
     applyMode();
 }
 
 QList<QWidget*> AccessLayout::tabChain(bool advanced) const {
-    SoundPanel& sound = window_.sound();
-    RecorderPanel& recorder = window_.recorder();
+    SoundPanel& sound = *controls_.sound;
+    VoiceBrowserPanel& voices = *controls_.voices;
     QList<QWidget*> options;
-    for (VoiceListIndex list : kOptionsLeftToRight) options.append(window_.voices().VoiceOption(list));
+    for (VoiceListIndex list : kOptionsLeftToRight) options.append(voices.VoiceOption(list));
 
     QList<QWidget*> chain;
     if (!advanced) {
-        chain << window_.voices().ListView1() << window_.cmdKeyboard() << options << window_.Preset()
-              << window_.cmdSwitchMode() << recorder.cmdRecord() << recorder.cmdPlay() << group_;
+        chain << voices.ListView1() << controls_.cmdKeyboard << options << controls_.Preset
+              << controls_.cmdSwitchMode << recorder_.cmdRecord() << recorder_.cmdPlay() << group_;
         return chain;
     }
-    chain << window_.Preset() << sound.stops(kLeftColumnStops) << window_.voices().ListView1()
-          << window_.cmdKeyboard() << sound.stops(kSliderRowStops) << options << sound.stops(kPanStops)
-          << recorder.cmdPlay() << recorder.cmdRecord() << sound.stops(kPedalStops) << window_.chord()
+    chain << controls_.Preset << sound.stops(kLeftColumnStops) << voices.ListView1() << controls_.cmdKeyboard
+          << sound.stops(kSliderRowStops) << options << sound.stops(kPanStops) << recorder_.cmdPlay()
+          << recorder_.cmdRecord() << sound.stops(kPedalStops) << controls_.chord
           << sound.stops(kRightColumnStops) << group_;
     return chain;
 }
 
 void AccessLayout::applyMode() {
-    const bool advanced = window_.state().ViewMode == view_mode::kAdvanced;
+    const bool advanced = windowState_.ViewMode == view_mode::kAdvanced;
     // Under the cover panels: out of the Tab chain and not shown to assistive technology.
-    SoundPanel& sound = window_.sound();
+    SoundPanel& sound = *controls_.sound;
     for (QWidget* control : sound.controls()) control->setVisible(advanced);
     for (ClickLabel* label : sound.labels()) label->setVisible(advanced);
-    window_.chord()->setFocusPolicy(advanced ? Qt::StrongFocus : Qt::NoFocus);
+    controls_.chord->setFocusPolicy(advanced ? Qt::StrongFocus : Qt::NoFocus);
 
     const QList<QWidget*> chain = tabChain(advanced);
     for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain.at(i - 1), chain.at(i));

@@ -6,12 +6,17 @@
 #include <QList>
 #include <QObject>
 
+class QMainWindow;
 class QWidget;
 
 namespace keyvora {
 
-class Form1;
 class KeyboardGroup;
+class MousePlay;
+class RecorderPanel;
+struct PlayState;
+struct WindowControls;
+struct WindowState;
 
 /// Names the window's controls for assistive technology and keeps the keyboard's Tab chain in reading
 /// order for the current view mode: group by group, left to right and top to bottom. In simple mode the
@@ -20,7 +25,10 @@ class KeyboardGroup;
 class AccessLayout : public QObject {
     Q_OBJECT
   public:
-    explicit AccessLayout(Form1& window);
+    /// The recorder panel's toggles and sheets and mouse play (which the keyboard group plays) come
+    /// beside the window's controls; the base note and the view mode are read as they change.
+    AccessLayout(QMainWindow& window, const WindowControls& controls, RecorderPanel& recorder,
+                 MousePlay& mouse, const PlayState& play, const WindowState& windowState);
 
     KeyboardGroup* keyboardGroup() const { return group_; }
     /// The Tab chain of a mode, in order.
@@ -29,7 +37,9 @@ class AccessLayout : public QObject {
     void applyMode();
 
   private:
-    Form1& window_;
+    const WindowControls& controls_;
+    RecorderPanel& recorder_;
+    const WindowState& windowState_;
     KeyboardGroup* group_ = nullptr;
 };
 

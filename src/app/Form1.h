@@ -5,12 +5,12 @@
 
 #include <QMainWindow>
 #include <QUrl>
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "app/MainMenu.h"
+#include "app/AppTitle.h"
+#include "app/WindowControls.h"
 #include "core/export/AudioExport.h"
 #include "core/export/MidiExport.h"
 #include "core/input/InputRouter.h"
@@ -36,30 +36,13 @@
 #include "ui/recorder/RecorderPanel.h"
 #include "ui/tune/PresetTunePanel.h"
 
-class QAction;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QStatusBar;
-
 namespace keyvora {
 
-class AccessLayout;
-class ClientArea;
-class CoverPanel;
-class OnScreenKeyboard;
-class PresetTunePanel;
-class RecorderPanel;
 class SoundModel;
-class SoundPanel;
-class ViewModes;
 class VoiceBrowser;
-class VoiceBrowserPanel;
 
-/// The program's title, shown in the caption and in every message box.
-inline constexpr const char* kAppTitle = "Keyvora";
-
-/// The main window `Form1`: owns every model and logic object; its panels get references.
+/// The main window `Form1`: owns every model and logic object, grouped by what they serve; its panels get
+/// references.
 class Form1 : public QMainWindow, private FocusHandBack {
     Q_OBJECT
   public:
@@ -79,6 +62,58 @@ class Form1 : public QMainWindow, private FocusHandBack {
             midiIn;  ///< the source to connect at the load, by the start of its name; empty: the kept one
     };
 
+    /// Playing: the chord list's view, the note engine (StartNote, StopNote, PlayMIDINote and StopMIDINote
+    /// of every note source), computer-keyboard and mouse play, and the MIDI controller's routing, then its
+    /// source, which goes first.
+    struct Performance {
+        std::unique_ptr<ChordListView> chordList;
+        std::unique_ptr<NoteEngine> noteEngine;
+        std::unique_ptr<KeyboardPlay> keyboardPlay;
+        std::unique_ptr<MousePlay> mousePlay;
+        NoMidiSources noSources;
+        std::unique_ptr<InputRouter> inputRouter;
+        std::unique_ptr<MidiInput> midiInput;
+    };
+    /// Recording, playback and the recording files, and the exports of a take. The recording's sheets,
+    /// which every note source appends to, are the window's own (see View::recorderSheets).
+    struct Recording {
+        std::unique_ptr<Recorder> recorder;
+        std::unique_ptr<MidiExport> midiExport;
+        std::unique_ptr<AudioExport> audioExport;
+    };
+    /// The voice browser's state and choices, and the preset tune's player that plays over them.
+    struct Voices {
+        std::unique_ptr<VoiceBrowser> browser;
+        std::unique_ptr<PresetTune> tune;
+    };
+    /// Device and channel selection and Reset Options.
+    struct Options {
+        std::unique_ptr<DeviceSelection> deviceSelection;
+        std::unique_ptr<ChannelSelection> channelSelection;
+        std::unique_ptr<ResetOptions> resetOptions;
+    };
+    /// The panels that drive logic objects, and the menus' adapter.
+    struct Adapters {
+        std::unique_ptr<RecorderPanel> recorderPanel;
+        std::unique_ptr<PresetTunePanel> presetTunePanel;
+        std::unique_ptr<OptionsMenus> optionsMenus;
+    };
+    /// Every part of the window at once, for the tests that drive it from inside.
+    struct View {
+        SharedState& state;
+        /// Every value of the sound controls; other subsystems read and set it, never the panel.
+        SoundModel& soundModel;
+        /// The recording that keyboard, mouse and controller play append to.
+        RecorderSheets& recorderSheets;
+        const WindowControls& controls;
+        const Performance& performance;
+        KeyboardMode& keyboardMode;
+        const Recording& recording;
+        const Voices& voices;
+        const Options& options;
+        const Adapters& adapters;
+    };
+
     explicit Form1(Services services, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -87,128 +122,48 @@ class Form1 : public QMainWindow, private FocusHandBack {
     bool Form_Initialize();
     /// The load: start values, device list, device open, welcome text; sets MainWindowLoaded last.
     void Form_Load();
+    /// True once the load has ended (`MainWindowLoaded`).
+    bool loaded() const { return state_.MainWindowLoaded; }
 
-    SharedState& state() { return state_; }
-    modAPIMidi& midi() { return *midi_; }
-    QStatusBar* StatusBar1() const { return statusBar_; }
-    /// The client area (everything below the menu bar).
-    QWidget* client() const;
-    /// Shows a message box with an OK button and the program's title.
-    void showMessage(const QString& text);
-
-    // Menus
-    const MainMenu& menu() const { return menu_; }
-    QAction* Device(int index) const { return menu_.Device[static_cast<std::size_t>(index)]; }
-    QAction* Chn(int channel) const { return menu_.Chn[static_cast<std::size_t>(channel)]; }
-    QAction* Base(int note) const { return menu_.Base(note); }
-
-    // Controls, by subsystem
-    QListWidget* chord() const { return chord_; }
-    QPushButton* cmdKeyboard() const { return cmdKeyboard_; }
-    OnScreenKeyboard* keyboard() const { return keyboard_; }
-    SoundPanel& sound() const { return *sound_; }
-    /// Every value of the sound controls; other subsystems read and set it, never the panel.
-    SoundModel& soundModel() const { return *soundModel_; }
-    VoiceBrowserPanel& voices() const { return *voices_; }
-    RecorderPanel& recorder() const { return *recorderPanel_; }
-    /// The recording that keyboard, mouse and controller play append to.
-    RecorderSheets& recorderSheets() { return sheets_; }
-    /// Recording, playback and the recording files; `recorder()` is its panel.
-    Recorder& recorderLogic() { return *recorderLogic_; }
-    MidiExport& midiExport() { return *midiExport_; }
-    AudioExport& audioExport() { return *audioExport_; }
-    QPushButton* Preset() const { return preset_; }
-    QLabel* Image1() const { return image1_; }
-    /// StartNote, StopNote, PlayMIDINote and StopMIDINote of every note source.
-    NoteEngine& noteEngine() { return *noteEngine_; }
-    KeyboardMode& keyboardMode() { return *keyboardMode_; }
-    KeyboardPlay& keyboardPlay() { return *keyboardPlay_; }
-    MousePlay& mousePlay() { return *mousePlay_; }
-    CoverPanel* picHider(int index) const { return picHider_[static_cast<std::size_t>(index)]; }
-    QPushButton* cmdSwitchMode() const { return cmdSwitchMode_; }
-    ViewModes& viewModes() const { return *viewModes_; }
-    /// Names, Tab chain and the on-screen keyboard's Tab stop for a screen reader and the keyboard alone.
-    AccessLayout& access() const { return *access_; }
-
-    /// Reset Options: the tone generator and every sound control back to defaults.
-    void runResetOptions() { resetOptions_->run(); }
     /// Focus to the chord list when it is enabled, otherwise to the window itself.
     void handBackFocus() override;
     /// The keyboard focus to the window itself.
     void focusWindow() override;
-    /// The voice browser's state and choices; the panel `voices()` shows it.
-    VoiceBrowser& voiceBrowser() const { return *voiceBrowser_; }
-    PresetTunePanel& presetTune() const { return *presetTunePanel_; }
-    /// The preset tune's player.
-    PresetTune& tune() { return *tune_; }
-
-    /// Opens one of the maker's web pages in the user's browser (`mnuOnlineHelp`, `mnuwebsite`,
-    /// `mnuSupport`).
-    void openWebLink(WebLink link);
     /// Shows the About box and waits until it is closed.
     void About_Click();
+    /// Shows a message box with an OK button and the program's title.
+    void showMessage(const QString& text);
 
-    /// Stops every note the program has sounding on the open device, before it is closed.
-    void StopAllNotes();
-    /// The MIDI controller's source and its routing.
-    MidiInput& midiInput() { return *midiInput_; }
+    View view();
 
   protected:
     /// Form_Unload: stops the sounding notes, closes the device and deletes the data files.
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The controls and the menus (Form1Controls.cpp).
     void buildControls();
     void buildMenus();
     void stackControls();
+    /// Makes the view modes and the accessible layout over the finished controls.
+    void placeControls();
     void setClientSize(int widthTwips, int heightTwips);
+    /// Opens one of the maker's web pages in the user's browser (`mnuOnlineHelp`, `mnuwebsite`,
+    /// `mnuSupport`).
+    void openWebLink(WebLink link);
+    /// Stops every note the program has sounding on the open device, before it is closed.
+    void StopAllNotes();
     /// The port reported that an output may have gone: when the open one has, says so in the status bar.
     void outputLost();
 
-    Services services_;
-    SharedState state_;
-    std::unique_ptr<modAPIMidi> midi_;
-    std::unique_ptr<DeviceSelection> deviceSelection_;
-    std::unique_ptr<SoundModel> soundModel_;
-    RecorderSheets sheets_;
-
-    ClientArea* client_ = nullptr;
-    QStatusBar* statusBar_ = nullptr;
-    MainMenu menu_;
-    QListWidget* chord_ = nullptr;
-    QPushButton* cmdKeyboard_ = nullptr;
-    OnScreenKeyboard* keyboard_ = nullptr;
-    SoundPanel* sound_ = nullptr;
-    VoiceBrowserPanel* voices_ = nullptr;
-    QPushButton* preset_ = nullptr;
-    QLabel* image1_ = nullptr;
-    std::array<CoverPanel*, 5> picHider_{};
-    QPushButton* cmdSwitchMode_ = nullptr;
-    ViewModes* viewModes_ = nullptr;
-    AccessLayout* access_ = nullptr;
-
-    // Performance: note engine, computer-keyboard play, mouse play (Form1Performance.cpp).
+    // Performance and recording (Form1Performance.cpp).
     /// Creates the note engine and the computer-keyboard and mouse play and connects them to the chord
     /// list, cmdKeyboard, the on-screen keyboard and the menu command mnuPlaykeyboard; then creates the
     /// recorder and the exports over them and connects the recorder's panel and File menu commands.
     void connectPerformance();
-
-    std::unique_ptr<ChordListView> chordList_;
-    std::unique_ptr<NoteEngine> noteEngine_;
-    std::unique_ptr<KeyboardPlay> keyboardPlay_;
-    std::unique_ptr<MousePlay> mousePlay_;
-    // The MIDI controller: its routing, then its source, which goes first.
     void connectMidiInput();
-    NoMidiSources noSources_;
-    std::unique_ptr<InputRouter> inputRouter_;
-    std::unique_ptr<MidiInput> midiInput_;
-    // The recorder and the exports of a take (Form1Performance.cpp).
-    std::unique_ptr<Recorder> recorderLogic_;
-    std::unique_ptr<MidiExport> midiExport_;
-    std::unique_ptr<AudioExport> audioExport_;
-    std::unique_ptr<KeyboardMode> keyboardMode_;  // gone before everything it watches, declared above
 
-    // Voices, channel, base note, Reset Options and the preset tune (Form1Options.cpp).
+    // Voices, options and the preset tune (Form1Options.cpp).
     /// The voice the browser sent last: its list, and the bank LSB and program of the list's selected row.
     std::optional<ChosenVoice> chosenVoice() const;
     /// Creates the voice browser and its panel, attached to each other.
@@ -217,16 +172,22 @@ class Form1 : public QMainWindow, private FocusHandBack {
     /// voice browser and to their controls and menu items.
     void connectOptions();
 
-    std::unique_ptr<VoiceBrowser> voiceBrowser_;
-    std::unique_ptr<ChannelSelection> channelSelection_;
-    std::unique_ptr<ResetOptions> resetOptions_;
-    std::unique_ptr<PresetTune> tune_;
+    // What every subsystem shares.
+    Services services_;
+    SharedState state_;
+    std::unique_ptr<modAPIMidi> midi_;
+    std::unique_ptr<SoundModel> soundModel_;
+    RecorderSheets sheets_;
 
-    // The panels that drive logic objects, and the menus' adapter: declared last, so that they and their
-    // connections are gone before the logic they reach.
-    std::unique_ptr<RecorderPanel> recorderPanel_;
-    std::unique_ptr<PresetTunePanel> presetTunePanel_;
-    std::unique_ptr<OptionsMenus> optionsMenus_;
+    WindowControls controls_;
+    Performance performance_;
+    Recording recording_;
+    // Gone before everything it watches (the performance, the recorder, the models), declared above.
+    std::unique_ptr<KeyboardMode> keyboardMode_;
+    Voices voices_;
+    Options options_;
+    // Declared last, so that they and their connections are gone before the logic they reach.
+    Adapters adapters_;
 };
 
 }  // namespace keyvora

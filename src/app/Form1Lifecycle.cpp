@@ -21,7 +21,7 @@ bool Form1::Form_Initialize() {
                                      "The program goes on without them: the voice lists stay empty.")
                                  .arg(services_.dataFolder, error)
                                  .toStdString());
-        voiceBrowser_->dataFilesNotWritten();
+        voices_.browser->dataFilesNotWritten();
     }
     return true;
 }
@@ -30,17 +30,17 @@ void Form1::Form_Load() {
     state_.RecordClock = std::string("0");  // a move: GCC 12 misreports assigning a literal (-Wrestrict)
     state_.ViewMode = "simple";
     state_.SysExHeader = {0xF0, 0x43, 0x10, 0x4C};
-    chord_->setCurrentRow(0);
+    controls_.chord->setCurrentRow(0);
     state_.CurrentChannel = 0;
     state_.BaseNote = 12;
     state_.NoteVelocity = 127;
 
-    Device(0)->setText("MIDI Mapper");
-    Device(0)->setVisible(true);
-    Device(0)->setEnabled(true);
+    controls_.menu.Device[0]->setText("MIDI Mapper");
+    controls_.menu.Device[0]->setVisible(true);
+    controls_.menu.Device[0]->setEnabled(true);
     const DeviceListing listing = enumerateDevices(*services_.port);
     for (std::size_t i = 0; i < listing.names.size(); ++i) {
-        QAction* item = Device(static_cast<int>(i) + 1);
+        QAction* item = controls_.menu.Device[i + 1];
         // Menu captions treat "&" as a mnemonic marker; a device name shows as it is.
         item->setText(QString::fromStdString(listing.names[i]).replace("&", "&&"));
         item->setVisible(true);
@@ -48,10 +48,10 @@ void Form1::Form_Load() {
     }
     state_.DefaultDeviceItem = static_cast<std::int16_t>(listing.defaultItem);
 
-    deviceSelection_->Device_Click(state_.DefaultDeviceItem);
-    midiInput_->startUp(services_.midiIn);
+    options_.deviceSelection->Device_Click(state_.DefaultDeviceItem);
+    performance_.midiInput->startUp(services_.midiIn);
 
-    statusBar_->showMessage(
+    controls_.StatusBar1->showMessage(
         "Welcome to Keyvora! Press \"Play using computer keyboard\" or F4 to play with the keyboard.");
     keyboardMode_->startLoadGuard();  // tmrDebuggerDblClick runs once, 10 ms after the load
     state_.MainWindowLoaded = true;

@@ -17,8 +17,8 @@
 namespace keyvora {
 
 void Form1::handBackFocus() {
-    if (chord_->isEnabled()) {
-        chord_->setFocus();
+    if (controls_.chord->isEnabled()) {
+        controls_.chord->setFocus();
     } else {
         focusWindow();
     }
@@ -30,48 +30,52 @@ void Form1::focusWindow() {
 }
 
 std::optional<ChosenVoice> Form1::chosenVoice() const {
-    const int row = voiceBrowser_->selectedRow();
-    if (row < 0 || row >= voiceBrowser_->rows().size()) return std::nullopt;
-    const VoiceRow& voice = voiceBrowser_->rows()[row];
-    return ChosenVoice{static_cast<int>(optionIndex(voiceBrowser_->chosenList())), voice.bank, voice.program};
+    const int row = voices_.browser->selectedRow();
+    if (row < 0 || row >= voices_.browser->rows().size()) return std::nullopt;
+    const VoiceRow& voice = voices_.browser->rows()[row];
+    return ChosenVoice{static_cast<int>(optionIndex(voices_.browser->chosenList())), voice.bank,
+                       voice.program};
 }
 
 void Form1::buildVoiceBrowser() {
-    voiceBrowser_ =
-        std::make_unique<VoiceBrowser>(state_.play(), *midi_, *soundModel_, services_.dataFolder,
-                                       services_.messageBox, *chordList_, static_cast<FocusHandBack&>(*this));
-    voices_ = new VoiceBrowserPanel(client_, *voiceBrowser_);
+    voices_.browser = std::make_unique<VoiceBrowser>(
+        state_.play(), *midi_, *soundModel_, services_.dataFolder, services_.messageBox,
+        *performance_.chordList, static_cast<FocusHandBack&>(*this));
+    controls_.voices = new VoiceBrowserPanel(controls_.client, *voices_.browser);
 }
 
 void Form1::connectOptions() {
     OptionsMenus::Items items;
-    items.Device = menu_.Device;
-    items.Chn = menu_.Chn;
-    items.Base = {Base(12), Base(24), Base(36)};
-    items.Panic = menu_.Panic;
+    items.Device = controls_.menu.Device;
+    items.Chn = controls_.menu.Chn;
+    items.Base = {controls_.menu.Base(12), controls_.menu.Base(24), controls_.menu.Base(36)};
+    items.Panic = controls_.menu.Panic;
     OptionsMenus::Window window;
-    window.voices = voiceBrowser_.get();
+    window.voices = voices_.browser.get();
     window.focus = static_cast<FocusHandBack*>(this);
     window.messageBox = services_.messageBox;
     window.stopAllNotes = [this] { StopAllNotes(); };
-    optionsMenus_ = std::make_unique<OptionsMenus>(items, std::move(window));
+    adapters_.optionsMenus = std::make_unique<OptionsMenus>(items, std::move(window));
 
-    deviceSelection_ = std::make_unique<DeviceSelection>(state_.output(), *midi_, *optionsMenus_);
-    channelSelection_ = std::make_unique<ChannelSelection>(state_.play(), *optionsMenus_);
-    resetOptions_ = std::make_unique<ResetOptions>(state_.output(), state_.play(), *midi_, *soundModel_,
-                                                   *voiceBrowser_, *optionsMenus_);
-    optionsMenus_->connectOptions(*deviceSelection_, *channelSelection_, *resetOptions_);
+    options_.deviceSelection =
+        std::make_unique<DeviceSelection>(state_.output(), *midi_, *adapters_.optionsMenus);
+    options_.channelSelection = std::make_unique<ChannelSelection>(state_.play(), *adapters_.optionsMenus);
+    options_.resetOptions = std::make_unique<ResetOptions>(
+        state_.output(), state_.play(), *midi_, *soundModel_, *voices_.browser, *adapters_.optionsMenus);
+    adapters_.optionsMenus->connectOptions(*options_.deviceSelection, *options_.channelSelection,
+                                           *options_.resetOptions);
 
     PresetTunePanel::Controls tuneControls;
-    tuneControls.Preset = preset_;
-    tuneControls.MIDI_Device = menu_.MIDI_Device;
-    tuneControls.Base_Note = menu_.Base_Note;
-    tuneControls.Sel_Channel = menu_.Sel_Channel;
-    tuneControls.voices = voiceBrowser_.get();
+    tuneControls.Preset = controls_.Preset;
+    tuneControls.MIDI_Device = controls_.menu.MIDI_Device;
+    tuneControls.Base_Note = controls_.menu.Base_Note;
+    tuneControls.Sel_Channel = controls_.menu.Sel_Channel;
+    tuneControls.voices = voices_.browser.get();
     tuneControls.focus = static_cast<FocusHandBack*>(this);
-    presetTunePanel_ = std::make_unique<PresetTunePanel>(std::move(tuneControls), this);
-    tune_ = std::make_unique<PresetTune>(*noteEngine_, *presetTunePanel_, *chordList_);
-    presetTunePanel_->connectTune(*tune_);
+    adapters_.presetTunePanel = std::make_unique<PresetTunePanel>(std::move(tuneControls), this);
+    voices_.tune = std::make_unique<PresetTune>(*performance_.noteEngine, *adapters_.presetTunePanel,
+                                                *performance_.chordList);
+    adapters_.presetTunePanel->connectTune(*voices_.tune);
 }
 
 }  // namespace keyvora

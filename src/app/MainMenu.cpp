@@ -2,15 +2,10 @@
 #include "app/MainMenu.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/Form1.h"
-#include "app/frmAbout.h"
 #include "core/midi/Controllers.h"
-#include "core/options/DeviceSelection.h"
-#include "core/system/WebLinks.h"
 
 namespace keyvora {
 
@@ -105,35 +100,6 @@ MainMenu buildMainMenu(QMenuBar* bar) {
     m.About = addItem(m.Help, "About", "About");
     m.Panic = addItem(m.Help, "Panic", "Reset Options");
     return m;
-}
-
-void Form1::buildMenus() {
-    menu_ = buildMainMenu(menuBar());
-
-    // Exit ends the program without the window's unload: the device stays open until the process
-    // ends and the data files stay in place. Its sounding notes stop first.
-    connect(menu_.mnuExit, &QAction::triggered, this, [this] {
-        StopAllNotes();
-        QCoreApplication::exit(0);
-    });
-
-    const auto connectLink = [this](QAction* item, WebLink link) {
-        connect(item, &QAction::triggered, this, [this, link] { openWebLink(link); });
-    };
-    connectLink(menu_.mnuOnlineHelp, WebLink::OnlineHelp);
-    connectLink(menu_.mnuwebsite, WebLink::Website);
-    connectLink(menu_.mnuSupport, WebLink::Support);
-    connect(menu_.About, &QAction::triggered, this, &Form1::About_Click);
-}
-
-void Form1::openWebLink(WebLink link) {
-    // Whether a browser opened the page is not examined: when nothing opens, nothing is reported.
-    services_.openUrl(webLinkUrl(link));
-}
-
-void Form1::About_Click() {
-    frmAbout dialog(this);
-    dialog.exec();
 }
 
 }  // namespace keyvora

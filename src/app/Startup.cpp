@@ -38,8 +38,7 @@ void Startup::start() {
                                 [port] { port->prepareToOpen(enumerateDevices(*port).defaultItem - 1); });
     }
     computeBackgroundAhead();
-    auto* splash = new frmSplash([this] { load(); },
-                                 [this] { return mainWindow_ && mainWindow_->state().MainWindowLoaded; },
+    auto* splash = new frmSplash([this] { load(); }, [this] { return mainWindow_ && mainWindow_->loaded(); },
                                  [this] { handOver(); }, [this] { getReady(); });
     splash->show();
 }

@@ -5,17 +5,18 @@
 
 #include <QObject>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 
 #include "ui/look/Twips.h"
 
-class QAction;
 class QWidget;
 
 namespace keyvora {
 
-class OnScreenKeyboard;
+class RecorderPanel;
+struct WindowControls;
 
 /// A control's place in simple and in advanced mode.
 struct ModePlaces {
@@ -64,25 +65,11 @@ inline constexpr std::array<TwipsRect, 5> kCoverPanels{{
 class ViewModes : public QObject {
     Q_OBJECT
   public:
-    /// The controls the switch moves, shows or hides.
-    struct Controls {
-        QWidget* ListView1 = nullptr;
-        QWidget* cmdKeyboard = nullptr;
-        std::array<QWidget*, 4> VoiceOption{};
-        QWidget* Preset = nullptr;
-        QWidget* cmdRecord = nullptr;
-        QWidget* cmdPlay = nullptr;
-        QWidget* cmdSwitchMode = nullptr;
-        std::array<QWidget*, 5> picHider{};
-        OnScreenKeyboard* keyboard = nullptr;
-        QAction* mnuViewSimple = nullptr;
-        QAction* mnuViewAdvanced = nullptr;
-    };
-
-    /// viewMode is the shared `ViewMode`; setClientHeight sets the window's fixed size for a client
-    /// area of the full width and the given height (twips).
-    ViewModes(Controls controls, std::string& viewMode, std::function<void(int heightTwips)> setClientHeight,
-              QObject* parent);
+    /// Moves, shows or hides the window's controls and the recorder panel's toggles; viewMode is the shared
+    /// `ViewMode`; setClientHeight sets the window's fixed size for a client area of the full width and the
+    /// given height (twips).
+    ViewModes(const WindowControls& controls, RecorderPanel& recorder, std::string& viewMode,
+              std::function<void(int heightTwips)> setClientHeight, QObject* parent);
 
     /// The layout of a freshly created window: simple mode with Play at its load place.
     void placeAtLoad();
@@ -102,8 +89,14 @@ class ViewModes : public QObject {
   private:
     void toAdvanced();
     void toSimple();
+    /// Places the voice option of that index ("Ins", "FX", "Drum", "VL") in one mode.
+    void placeOption(std::size_t index, bool advanced);
+    QWidget* listView() const;
+    QWidget* cmdRecord() const;
+    QWidget* cmdPlay() const;
 
-    Controls c_;
+    const WindowControls& c_;
+    RecorderPanel& recorder_;
     std::string& viewMode_;
     std::function<void(int)> setClientHeight_;
 };

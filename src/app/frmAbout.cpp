@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/Form1.h"
+#include "app/AppTitle.h"
 #include "core/system/Licence.h"
 #include "ui/controls/Controls.h"
 #include "ui/look/Pictures.h"

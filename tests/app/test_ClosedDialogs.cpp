@@ -29,13 +29,13 @@ using Bytes = std::vector<std::uint8_t>;
 class ClosedDialogTest : public MainWindowTest {
   protected:
     ClosedDialogTest() {
-        form->recorder().setDialogs({});  // the recorder's real boxes and file dialog
+        form->view().adapters.recorderPanel->setDialogs({});  // the recorder's real boxes and file dialog
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         QTest::qWait(20);  // the load's 10 ms guard against a second toggle
         typeKey(Qt::Key_F4);
-        EXPECT_TRUE(form->cmdKeyboard()->isChecked());
+        EXPECT_TRUE(form->view().controls.cmdKeyboard->isChecked());
         port.clear();
     }
 
@@ -79,7 +79,7 @@ class ClosedDialogTest : public MainWindowTest {
     void expectTheKeyboardPlays() {
         EXPECT_TRUE(shownPopups().empty());
         EXPECT_EQ(QGuiApplication::focusWindow(), form->windowHandle());
-        EXPECT_EQ(QApplication::focusWidget(), form->cmdKeyboard());
+        EXPECT_EQ(QApplication::focusWidget(), form->view().controls.cmdKeyboard);
         port.clear();
         typeKey(Qt::Key_Z, "z");
         EXPECT_EQ(port.sentMessages(), (std::vector<Bytes>{{0x90, 48, 0x7F}, {0x80, 48, 0x00}}));
@@ -113,7 +113,8 @@ TEST_F(ClosedDialogTest, AFileNameTypedWithItsCompletionListOpenLeavesNoListBehi
                               EXPECT_FALSE(dialog->isVisible());
                           });
     settle();
-    EXPECT_EQ(form->StatusBar1()->currentMessage(), "File loaded successfuly! Press F6 to play.");
+    EXPECT_EQ(form->view().controls.StatusBar1->currentMessage(),
+              "File loaded successfuly! Press F6 to play.");
     expectTheKeyboardPlays();
     ASSERT_NE(fileName, nullptr);
     EXPECT_EQ(fileName->text(), path);
@@ -126,7 +127,7 @@ TEST_F(ClosedDialogTest, TheKeyboardComesBackAfterEveryBoxAndDialog) {
         {"the load dialog, cancelled", [] { typeKey(Qt::Key_F3); }},
         {"\"Nothing to export!\"", [] { typeKey(Qt::Key_F7); }},
         {"\"Nothing to export!\" of the audio export", [] { typeKey(Qt::Key_F8); }},
-        {"the About box", [this] { form->menu().About->trigger(); }},
+        {"the About box", [this] { form->view().controls.menu.About->trigger(); }},
         {"a message box of the window", [this] { form->showMessage("A message."); }},
     };
     for (const auto& [what, open] : openers) {

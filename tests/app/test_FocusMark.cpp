@@ -29,7 +29,7 @@
 namespace keyvora {
 namespace {
 
-using testing::MainWindowTest;
+using testing::ShownMainWindowTest;
 
 // WCAG 2.2: the contrast ratio of two colours from their relative luminance.
 double luminance(QColor colour) {
@@ -147,33 +147,18 @@ bool samePicture(const QImage& a, const QImage& b) {
     return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
-class FocusMarkTest : public MainWindowTest {
+class FocusMarkTest : public ShownMainWindowTest {
   protected:
     // The program's style, as main() sets it.
     static void SetUpTestSuite() { QApplication::setStyle(createAppStyle()); }
 
-    FocusMarkTest() {
-        form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        auto* guard = form->findChild<QTimer*>("tmrDebuggerDblClick");
-        for (int i = 0; i < 400 && guard->isActive(); ++i) QTest::qWait(5);
-    }
-
-    template <typename W>
-    W* control(const char* name) const {
-        auto* widget = form->findChild<W*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    void toAdvanced() { QTest::mouseClick(form->cmdSwitchMode(), Qt::LeftButton); }
     static QWidget* focus() { return QApplication::focusWidget(); }
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(focus() != nullptr ? focus() : QApplication::activeWindow(), key, modifiers);
     }
     static void tab() { press(Qt::Key_Tab); }
     static void backTab() { press(Qt::Key_Backtab, Qt::ShiftModifier); }
-    KeyboardGroup* group() const { return form->access().keyboardGroup(); }
+    KeyboardGroup* group() const { return form->view().controls.access->keyboardGroup(); }
 
     /// A control's rectangle and kMargin pixels around it, in its parent.
     static QRect aroundArea(QWidget* control) {
@@ -221,7 +206,7 @@ class FocusMarkTest : public MainWindowTest {
     void expectMarkTakenAwayByTab(QWidget* control) {
         if (control == group()) {
             // The focused key carries the mark; Tab takes it away.
-            QWidget* key = form->keyboard()->touch(group()->currentKey());
+            QWidget* key = form->view().controls.keyboard->touch(group()->currentKey());
             const QImage marked = keyPicture(key);
             tab();
             const QImage plain = keyPicture(key);
@@ -282,7 +267,7 @@ TEST_F(FocusMarkTest, EveryControlTabReachesShowsAWideContrastingMarkOnItsOwnEdg
         EXPECT_EQ(static_cast<qsizetype>(visited.size()), expected.size());
 
         // The voice lists' other options, which the arrows reach from the chosen one.
-        auto* ins = form->voices().VoiceOption(VoiceListIndex::Ins);
+        auto* ins = form->view().controls.voices->VoiceOption(VoiceListIndex::Ins);
         QTest::mouseClick(ins, Qt::LeftButton);
         ins->setFocus();
         for (const char* name : {"VoiceOption(3)", "VoiceOption(1)", "VoiceOption(2)"}) {
@@ -300,8 +285,9 @@ TEST_F(FocusMarkTest, FortyTabsFromTheStartEachMoveTheMarkAndChangeNoPlaceOrCapt
     toAdvanced();
     // The window and every control on it: the client area's and the cover panels' children.
     QList<QWidget*> controls{form.get()};
-    const QList<QWidget*> surfaces{form->client(),    form->picHider(0), form->picHider(1),
-                                   form->picHider(2), form->picHider(3), form->picHider(4)};
+    const QList<QWidget*> surfaces{form->view().controls.client,      form->view().controls.picHider[0],
+                                   form->view().controls.picHider[1], form->view().controls.picHider[2],
+                                   form->view().controls.picHider[3], form->view().controls.picHider[4]};
     for (QWidget* surface : surfaces) {
         controls += surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     }
@@ -346,7 +332,7 @@ TEST_F(FocusMarkTest, AClickOnASliderLeavesNoMarkAndTabToItThenShowsOne) {
     EXPECT_TRUE(samePicture(around(slider), plain));
 
     // Tab from the control before it in the chain.
-    form->voices().VoiceOption(VoiceListIndex::Ins)->setFocus();
+    form->view().controls.voices->VoiceOption(VoiceListIndex::Ins)->setFocus();
     tab();
     ASSERT_EQ(focus(), slider);
     const QImage marked = around(slider);
@@ -370,12 +356,12 @@ TEST_F(FocusMarkTest, TheFocusHandedToTheChordListShowsTheMarkAfterKeysOnlyAndOn
         {"advanced mode, a click on a voice option", true, false, false},
         {"advanced mode, a key on a voice option", true, true, true},
     };
-    auto* chord = form->chord();
-    auto* ins = form->voices().VoiceOption(VoiceListIndex::Ins);
-    auto* fx = form->voices().VoiceOption(VoiceListIndex::Fx);
+    auto* chord = form->view().controls.chord;
+    auto* ins = form->view().controls.voices->VoiceOption(VoiceListIndex::Ins);
+    auto* fx = form->view().controls.voices->VoiceOption(VoiceListIndex::Fx);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.advanced && form->cmdSwitchMode()->isVisible()) toAdvanced();
+        if (c.advanced && form->view().controls.cmdSwitchMode->isVisible()) toAdvanced();
         QTest::mouseClick(ins, Qt::LeftButton);
         form->setFocus();
         // The chord list itself, whether or not a cover panel stands over it.
@@ -405,9 +391,9 @@ TEST_F(FocusMarkTest, RightMovesTheMarkToTheNextKeyAndAKeyHeldBySpaceShowsPresse
     const KeyMove moves[] = {{48, false}, {49, true}};  // C to C#, C# to D
     for (const KeyMove& move : moves) {
         SCOPED_TRACE(move.from);
-        QWidget* from = form->keyboard()->touch(move.from);
-        QWidget* next = form->keyboard()->touch(move.from + 1);
-        form->recorder().cmdPlay()->setFocus();
+        QWidget* from = form->view().controls.keyboard->touch(move.from);
+        QWidget* next = form->view().controls.keyboard->touch(move.from + 1);
+        form->view().adapters.recorderPanel->cmdPlay()->setFocus();
         const QImage fromPlain = keyPicture(from);
         const QImage nextPlain = keyPicture(next);
         tab();
@@ -433,7 +419,7 @@ TEST_F(FocusMarkTest, RightMovesTheMarkToTheNextKeyAndAKeyHeldBySpaceShowsPresse
         EXPECT_GE(contrast(held.pixel(2, y), held.pixel(1, y)), kContrast);
         EXPECT_GE(contrast(held.pixel(3, y), held.pixel(4, y)), kContrast);
         QTest::keyRelease(group(), Qt::Key_Space);
-        EXPECT_FALSE(form->keyboard()->isDown(move.from + 1));
+        EXPECT_FALSE(form->view().controls.keyboard->isDown(move.from + 1));
     }
 }
 

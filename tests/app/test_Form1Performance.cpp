@@ -132,11 +132,11 @@ TEST_F(Form1PerformanceTest, F4TwiceTurnsPlayOnAndOffWithTheMenuCheckMark) {
     pressF4();
     EXPECT_TRUE(cmdKeyboard->isChecked());
     EXPECT_TRUE(mnu->isChecked());
-    EXPECT_EQ(form->StatusBar1()->currentMessage(), kPlayHint);
+    EXPECT_EQ(form->view().controls.StatusBar1->currentMessage(), kPlayHint);
     pressF4();
     EXPECT_FALSE(cmdKeyboard->isChecked());
     EXPECT_FALSE(mnu->isChecked());
-    EXPECT_EQ(form->StatusBar1()->currentMessage(), "");
+    EXPECT_EQ(form->view().controls.StatusBar1->currentMessage(), "");
     sendKey(QEvent::KeyPress, Qt::Key_T);
     EXPECT_TRUE(sent().empty());
 }
@@ -205,7 +205,8 @@ TEST_F(Form1PerformanceTest, AHeldKeyStopsWhenTheWindowLosesTheKeyboard) {
     QWidget other;
     other.resize(200, 100);
     const std::vector<std::pair<const char*, std::function<void()>>> losses = {
-        {"a menu opens", [&] { form->menu().mnuMode->popup(form->mapToGlobal(QPoint(10, 10))); }},
+        {"a menu opens",
+         [&] { form->view().controls.menu.mnuMode->popup(form->mapToGlobal(QPoint(10, 10))); }},
         {"the About box opens",
          [&] {
              QTimer::singleShot(50, [] {
@@ -253,7 +254,7 @@ TEST_F(Form1PerformanceTest, AMouseNoteStopsWhenAMenuOrABoxTakesTheMouse) {
     const std::vector<std::pair<const char*, std::function<void()>>> takers = {
         {"a menu opens and gets the release",
          [&] {
-             QMenu* menu = form->menu().mnuMode;
+             QMenu* menu = form->view().controls.menu.mnuMode;
              menu->popup(form->mapToGlobal(QPoint(10, 10)));
              ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
              QTest::mouseRelease(menu, Qt::LeftButton, {}, QPoint(2, 2));
@@ -335,7 +336,7 @@ TEST_F(Form1PerformanceTest, AChordChosenWhileTIsHeldLeavesNoNoteSounding) {
 // Two computer keys held with different chords, the second chosen by a click on the chord list between
 // the presses: each release stops what its own press started.
 TEST_F(Form1PerformanceTest, TwoKeysHeldWithDifferentChordsStopTheirOwnNotes) {
-    clickOn(form->cmdSwitchMode());  // the chord list shows in advanced mode
+    clickOn(form->view().controls.cmdSwitchMode);  // the chord list shows in advanced mode
     pressF4();
     const auto choose = [this](int row) {
         chord->scrollToItem(chord->item(row));  // the list shows a few rows at a time
@@ -370,7 +371,7 @@ TEST_F(Form1PerformanceTest, TwoKeysHeldWithDifferentChordsStopTheirOwnNotes) {
 // A computer key held while a click opens an effect type list: the list's pop-up takes the keyboard,
 // so the key's note stops then; its release, wherever it lands, sends nothing more.
 TEST_F(Form1PerformanceTest, AHeldKeyStopsWhenAnEffectTypeListOpens) {
-    clickOn(form->cmdSwitchMode());  // the effect lists show in advanced mode
+    clickOn(form->view().controls.cmdSwitchMode);  // the effect lists show in advanced mode
     for (const char* name : {"RevType", "ChoType", "VarType"}) {
         SCOPED_TRACE(name);
         auto* list = form->findChild<QComboBox*>(name);
@@ -419,7 +420,7 @@ TEST_F(Form1PerformanceTest, AReleaseAtTheToggleWhosePressWentElsewhereSendsNoth
 TEST_F(Form1PerformanceTest, HeldNotesStopOnTheOldDeviceBeforeItCloses) {
     using Call = test::RecordingPort::Call;
     const std::vector<std::pair<const char*, std::function<void()>>> closes = {
-        {"a device is chosen", [&] { form->Device(0)->trigger(); }},
+        {"a device is chosen", [&] { form->view().controls.menu.Device[0]->trigger(); }},
         {"the window closes", [&] { form->close(); }},
     };
     for (const auto& [what, closeTheDevice] : closes) {

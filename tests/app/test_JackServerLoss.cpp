@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include "app/Form1.h"
-#include "backends/ports/SystemPortFactory.h"
 #include "core/performance/NoteEngine.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackTestServer.h"
+#include "support/SystemPort.h"
 #include "ui/performance/OnScreenKeyboard.h"
 
 namespace keyvora {
@@ -28,7 +28,7 @@ class JackServerLossTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        port = createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
+        port = test::createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
     }
 
     void load() {
@@ -43,7 +43,9 @@ class JackServerLossTest : public ::testing::Test {
         form->show();
     }
 
-    bool statusSaysLost() const { return form->StatusBar1()->currentMessage().contains("was lost"); }
+    bool statusSaysLost() const {
+        return form->view().controls.StatusBar1->currentMessage().contains("was lost");
+    }
 
     test::JackTestServer server;  // declared first: stopped after every client has gone
     QTemporaryDir dataFolder;
@@ -57,9 +59,9 @@ TEST_F(JackServerLossTest, TheJackPortIsLostThenOpenedAgainOnceItsServerIsBack) 
     ASSERT_TRUE(recorder->ok());
     load();
     ASSERT_TRUE(boxes.empty()) << boxes.front();
-    const int item = form->state().CurrentDeviceId + 1;
-    ASSERT_EQ(form->Device(item)->text(), "Yamaha XG Recorder:midi_in");
-    form->noteEngine().StartNote(24, -1);  // held
+    const int item = form->view().state.CurrentDeviceId + 1;
+    ASSERT_EQ(form->view().controls.menu.Device[item]->text(), "Yamaha XG Recorder:midi_in");
+    form->view().performance.noteEngine->StartNote(24, -1);  // held
     // After the start-up reset: 48 pedal releases, XG System On, ten sliders and the Ins list's three.
     constexpr std::size_t kStartUpReset = 48 + 1 + 10 + 3;
     std::vector<MidiBytes> got = recorder->waitForMessages(kStartUpReset + 1);
@@ -69,28 +71,29 @@ TEST_F(JackServerLossTest, TheJackPortIsLostThenOpenedAgainOnceItsServerIsBack) 
     recorder.reset();
     server.stop();
     ASSERT_TRUE(QTest::qWaitFor([this] { return statusSaysLost(); }, kLossWait));
-    QStatusBar* status = form->StatusBar1();
+    QStatusBar* status = form->view().controls.StatusBar1;
     EXPECT_EQ(
         status->currentMessage(),
         "The MIDI output \"Yamaha XG Recorder:midi_in\" was lost (its JACK server stopped). Choose one in "
         "the MIDI Device menu.");
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->currentMessage()), status->width())
         << "the whole line fits the status bar";
-    EXPECT_FALSE(form->keyboard()->isDown(24)) << "the lost note no longer sounds";
-    EXPECT_FALSE(form->Device(item)->isChecked()) << "no device is in use until one is chosen";
-    form->noteEngine().StartNote(26, -1);  // played into the void, silently
+    EXPECT_FALSE(form->view().controls.keyboard->isDown(24)) << "the lost note no longer sounds";
+    EXPECT_FALSE(form->view().controls.menu.Device[item]->isChecked())
+        << "no device is in use until one is chosen";
+    form->view().performance.noteEngine->StartNote(26, -1);  // played into the void, silently
     EXPECT_TRUE(boxes.empty());
 
     // The server and the device come back: choosing the device's item opens it as usual.
     ASSERT_TRUE(server.start());
     recorder = std::make_unique<test::JackMidiRecorder>("Yamaha XG Recorder");
     ASSERT_TRUE(recorder->ok());
-    form->Device(item)->trigger();
+    form->view().controls.menu.Device[item]->trigger();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    EXPECT_TRUE(form->Device(item)->isChecked());
+    EXPECT_TRUE(form->view().controls.menu.Device[item]->isChecked());
     EXPECT_EQ(recorder->connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
-    form->noteEngine().StopNote(26, -1);
-    form->noteEngine().StartNote(28, -1);
+    form->view().performance.noteEngine->StopNote(26, -1);
+    form->view().performance.noteEngine->StartNote(28, -1);
     // After the reset of the new open: 48 pedal releases, XG System On and the Ins list's three.
     constexpr std::size_t kOpenReset = 48 + 1 + 3;
     got = recorder->waitForMessages(kOpenReset + 2);
@@ -110,18 +113,18 @@ TEST_F(JackServerLossTest, TheJackPortIsLostThenOpenedAgainOnceItsServerIsBack) 
 TEST_F(JackServerLossTest, TheBuiltInSynthesizerPlayingThroughJackIsLostAndTheMapperChosenAgain) {
     load();
     ASSERT_TRUE(boxes.empty()) << boxes.front();
-    ASSERT_EQ(form->state().CurrentDeviceId, kMidiMapper);
-    form->noteEngine().StartNote(24, -1);
+    ASSERT_EQ(form->view().state.CurrentDeviceId, kMidiMapper);
+    form->view().performance.noteEngine->StartNote(24, -1);
 
     server.stop();
     ASSERT_TRUE(QTest::qWaitFor([this] { return statusSaysLost(); }, kLossWait));
-    EXPECT_NE(form->StatusBar1()->currentMessage().indexOf("\"MIDI Mapper\" was lost"), -1);
-    EXPECT_FALSE(form->Device(0)->isChecked());
+    EXPECT_NE(form->view().controls.StatusBar1->currentMessage().indexOf("\"MIDI Mapper\" was lost"), -1);
+    EXPECT_FALSE(form->view().controls.menu.Device[0]->isChecked());
 
     // With no JACK server the built-in synthesizer looks for another audio output; whether it finds
     // one depends on the machine, and without one the open reports it in the usual box.
-    form->Device(0)->trigger();
-    EXPECT_TRUE(form->Device(0)->isChecked());
+    form->view().controls.menu.Device[0]->trigger();
+    EXPECT_TRUE(form->view().controls.menu.Device[0]->isChecked());
     for (const std::string& box : boxes)
         EXPECT_EQ(box.rfind("Error in opening MIDI device\r\n", 0), 0u) << box;
     form->close();

@@ -125,8 +125,8 @@ TEST_F(MainMenuTest, TheMenuTreeAtLoad) {
             EXPECT_EQ(item->isEnabled(), expected.enabled);
         }
     }
-    EXPECT_EQ(fresh->Base(24)->objectName(), "Base(24)");
-    EXPECT_EQ(fresh->Chn(9)->text(), "10 (Drum)");
+    EXPECT_EQ(fresh->view().controls.menu.Base(24)->objectName(), "Base(24)");
+    EXPECT_EQ(fresh->view().controls.menu.Chn[9]->text(), "10 (Drum)");
 }
 
 // Focus holders for the function keys: one control of each kind on the window.
@@ -144,24 +144,24 @@ class FunctionKeyTest : public MainWindowTest, public ::testing::WithParamInterf
     QWidget* focusHolder() const {
         switch (GetParam()) {
             case Focus::ListView1:
-                return form->voices().ListView1();
+                return form->view().controls.voices->ListView1();
             case Focus::Chord:
-                return form->chord();
+                return form->view().controls.chord;
             case Focus::Slider:
-                return form->sound().slider(SoundSlider::Panpot);
+                return form->view().controls.sound->slider(SoundSlider::Panpot);
             case Focus::EffectList:
-                return form->sound().effectList(EffectList::VarType);
+                return form->view().controls.sound->effectList(EffectList::VarType);
             case Focus::VoiceOption:
-                return form->voices().VoiceOption(VoiceListIndex::Ins);
+                return form->view().controls.voices->VoiceOption(VoiceListIndex::Ins);
             case Focus::Keyboard:
-                return form->cmdKeyboard();
+                return form->view().controls.cmdKeyboard;
         }
         return nullptr;
     }
 };
 
 TEST_P(FunctionKeyTest, EachFunctionKeyTriggersItsItemWhateverHasTheFocus) {
-    form->cmdSwitchMode()->click();  // every control can take the focus in advanced mode
+    form->view().controls.cmdSwitchMode->click();  // every control can take the focus in advanced mode
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -169,7 +169,7 @@ TEST_P(FunctionKeyTest, EachFunctionKeyTriggersItsItemWhateverHasTheFocus) {
     holder->setFocus();
     ASSERT_TRUE(holder->hasFocus());
 
-    const MainMenu& m = form->menu();
+    const MainMenu& m = form->view().controls.menu;
     const std::vector<std::pair<Qt::Key, QAction*>> keys{
         {Qt::Key_F1, m.mnuNewRecording},        {Qt::Key_F2, m.mnuRecordingSave},
         {Qt::Key_F3, m.mnuRecordingLoad},       {Qt::Key_F4, m.mnuPlaykeyboard},
@@ -189,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Focus, FunctionKeyTest,
                          [](const auto& info) { return focusName(info.param); });
 
 TEST_F(MainWindowTest, HelpLinksOpenTheMakersPages) {
-    form->menu().mnuOnlineHelp->trigger();
-    form->menu().mnuwebsite->trigger();
-    form->menu().mnuSupport->trigger();
+    form->view().controls.menu.mnuOnlineHelp->trigger();
+    form->view().controls.menu.mnuwebsite->trigger();
+    form->view().controls.menu.mnuSupport->trigger();
     const std::vector<QString> expected{"https://www.keyvora.example/products/orvane2_help.html",
                                         "https://www.keyvora.example",
                                         "https://www.keyvora.example/support.html"};
@@ -200,20 +200,22 @@ TEST_F(MainWindowTest, HelpLinksOpenTheMakersPages) {
 }
 
 TEST_F(MainWindowTest, ADeviceLostWithItsServerLosesItsCheckMarkWhenTheLossIsReported) {
-    ASSERT_TRUE(form->Device(0)->isChecked());  // the start-up opened the MIDI Mapper
+    ASSERT_TRUE(form->view().controls.menu.Device[0]->isChecked());  // the start-up opened the MIDI Mapper
     port.stopServer();
     // The loss is reported from the server's side; the window takes it up on its own thread.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->StatusBar1()->currentMessage().contains("was lost"); }));
-    EXPECT_EQ(form->StatusBar1()->currentMessage(),
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form->view().controls.StatusBar1->currentMessage().contains("was lost"); }));
+    EXPECT_EQ(form->view().controls.StatusBar1->currentMessage(),
               "The MIDI output \"MIDI Mapper\" was lost (its JACK server stopped). Choose one in the MIDI "
               "Device menu.");
-    for (QAction* item : form->menu().Device) EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
+    for (QAction* item : form->view().controls.menu.Device)
+        EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
     EXPECT_TRUE(boxes.empty());
 
     // Chosen again, the device opens and resets and its item is checked once more.
     port.clear();
-    form->Device(0)->trigger();
-    EXPECT_TRUE(form->Device(0)->isChecked());
+    form->view().controls.menu.Device[0]->trigger();
+    EXPECT_TRUE(form->view().controls.menu.Device[0]->isChecked());
     EXPECT_EQ(port.count(test::RecordingPort::Call::Reset), 1);
     EXPECT_TRUE(boxes.empty());
 }
@@ -221,7 +223,7 @@ TEST_F(MainWindowTest, ADeviceLostWithItsServerLosesItsCheckMarkWhenTheLossIsRep
 TEST_F(MainWindowTest, AboutShowsTheAboutBoxModallyUntilItCloses) {
     QString shownTitle;
     bool stillOpen = false;
-    test::withModalDialog([&] { form->menu().About->trigger(); },
+    test::withModalDialog([&] { form->view().controls.menu.About->trigger(); },
                           [&](QWidget* box) {
                               shownTitle = box->windowTitle();
                               QTest::keyClick(box, Qt::Key_Escape);

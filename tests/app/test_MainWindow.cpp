@@ -119,7 +119,7 @@ class MainWindowLayoutTest : public MainWindowTest {
   protected:
     template <typename T = QWidget>
     T* control(const QString& name) const {
-        auto* widget = form->client()->findChild<T*>(name);
+        auto* widget = form->view().controls.client->findChild<T*>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
         return widget;
     }
@@ -140,7 +140,7 @@ class MainWindowLayoutTest : public MainWindowTest {
 
     // The widget a mouse press at this point of the client area reaches first.
     bool reaches(const QPoint& point, QWidget* target) const {
-        QWidget* hit = form->client()->childAt(point);
+        QWidget* hit = form->view().controls.client->childAt(point);
         return hit == target || (hit && target->isAncestorOf(hit));
     }
 
@@ -163,8 +163,9 @@ TEST_F(MainWindowLayoutTest, TheWindowHasItsTitleIconPointerAndNoMaximizeButton)
 
 TEST_F(MainWindowLayoutTest, SlidersHaveTheirRangesStartValuesAndCaptions) {
     form = makeForm();  // as created, before the load's Reset Options moves them
-    ASSERT_EQ(form->client()->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly).size(),
-              static_cast<qsizetype>(kSliders.size()));
+    ASSERT_EQ(
+        form->view().controls.client->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly).size(),
+        static_cast<qsizetype>(kSliders.size()));
     for (const SliderCase& expected : kSliders) {
         SCOPED_TRACE(expected.name);
         auto* slider = control<QScrollBar>(expected.name);
@@ -209,7 +210,8 @@ TEST_F(MainWindowLayoutTest, EveryCaptionWithItsValueFitsItsLabelReadably) {
 
 TEST_F(MainWindowLayoutTest, EveryGroupStandsInsideItsFrameInOrder) {
     std::vector<QRect> drawn;
-    for (const auto& frame : static_cast<ClientArea*>(form->client())->frames()) drawn.push_back(frame.rect);
+    for (const auto& frame : static_cast<ClientArea*>(form->view().controls.client)->frames())
+        drawn.push_back(frame.rect);
     for (const Group& group : kGroups) {
         const QRect frame = twipsRect(group.frame);
         SCOPED_TRACE(group.controls.front());
@@ -282,12 +284,12 @@ TEST_F(MainWindowLayoutTest, TogglesHaveTheirCaptionsAndStartUp) {
     EXPECT_EQ(control("Sustain")->geometry(), twipsRect(3690, 5925, 855, 255));
     EXPECT_EQ(control("Sostenuto")->geometry(), twipsRect(3690, 6225, 855, 255));
     EXPECT_EQ(control("SoftPedal")->geometry(), twipsRect(3690, 6525, 855, 255));
-    EXPECT_EQ(form->cmdSwitchMode()->text(), "Switch to Advanced Mode");
-    EXPECT_FALSE(form->cmdSwitchMode()->isCheckable());
+    EXPECT_EQ(form->view().controls.cmdSwitchMode->text(), "Switch to Advanced Mode");
+    EXPECT_FALSE(form->view().controls.cmdSwitchMode->isCheckable());
 }
 
 TEST_F(MainWindowLayoutTest, VoiceBrowserAndRecordingSheets) {
-    auto* list = form->voices().ListView1();
+    auto* list = form->view().controls.voices->ListView1();
     EXPECT_EQ(list->objectName(), "ListView1");
     ASSERT_EQ(list->columnCount(), 3);
     EXPECT_EQ(list->headerItem()->text(0), "Voice");
@@ -300,10 +302,10 @@ TEST_F(MainWindowLayoutTest, VoiceBrowserAndRecordingSheets) {
         auto* option = control<QRadioButton>(QString("VoiceOption(%1)").arg(i));
         ASSERT_NE(option, nullptr);
         EXPECT_EQ(option->text(), captions[i]);
-        EXPECT_EQ(form->voices().voiceOptions()->id(option), i);
+        EXPECT_EQ(form->view().controls.voices->voiceOptions()->id(option), i);
         EXPECT_EQ(option->isChecked(), i == 0);
     }
-    EXPECT_TRUE(form->voices().voiceOptions()->exclusive());
+    EXPECT_TRUE(form->view().controls.voices->voiceOptions()->exclusive());
 
     struct Sheet {
         QTreeView* sheet;
@@ -311,9 +313,14 @@ TEST_F(MainWindowLayoutTest, VoiceBrowserAndRecordingSheets) {
         const char* time;
         TwipsRect place;
     };
-    for (const Sheet& s :
-         {Sheet{form->recorder().RecSheetStart(), "RecSheetStart", "Start Time", {4440, 960, 2775, 1455}},
-          Sheet{form->recorder().RecSheetEnd(), "RecSheetEnd", "End Time", {7320, 960, 2775, 1455}}}) {
+    for (const Sheet& s : {Sheet{form->view().adapters.recorderPanel->RecSheetStart(),
+                                 "RecSheetStart",
+                                 "Start Time",
+                                 {4440, 960, 2775, 1455}},
+                           Sheet{form->view().adapters.recorderPanel->RecSheetEnd(),
+                                 "RecSheetEnd",
+                                 "End Time",
+                                 {7320, 960, 2775, 1455}}}) {
         EXPECT_EQ(s.sheet->objectName(), s.name);
         const QAbstractItemModel* rows = s.sheet->model();
         ASSERT_EQ(rows->columnCount(), 2);
@@ -329,7 +336,7 @@ TEST_F(MainWindowLayoutTest, VoiceBrowserAndRecordingSheets) {
 }
 
 TEST_F(MainWindowLayoutTest, InSimpleModeNoHiddenControlCanBeReached) {
-    const QRect client = form->client()->rect();
+    const QRect client = form->view().controls.client->rect();
     for (QWidget* widget : hiddenInSimpleMode()) {
         for (const QPoint& point : samplePoints(widget->geometry())) {
             if (!client.contains(point)) continue;
@@ -340,50 +347,54 @@ TEST_F(MainWindowLayoutTest, InSimpleModeNoHiddenControlCanBeReached) {
 }
 
 TEST_F(MainWindowLayoutTest, InAdvancedModeEveryControlCanBeReached) {
-    form->cmdSwitchMode()->click();
+    form->view().controls.cmdSwitchMode->click();
     for (QWidget* widget : hiddenInSimpleMode()) {
         EXPECT_TRUE(reaches(widget->geometry().center(), widget)) << widget->objectName().toStdString();
     }
 }
 
 TEST_F(MainWindowLayoutTest, SimpleModeControlsLieInFrontOfTheCoverPanels) {
-    std::vector<QWidget*> front{form->recorder().cmdPlay(), form->recorder().cmdRecord(), form->Preset(),
-                                form->cmdKeyboard(),        form->voices().ListView1(),   form->StatusBar1()};
-    for (VoiceListIndex list : kVoiceLists) front.push_back(form->voices().VoiceOption(list));
-    for (int k = 0; k < 73; ++k) front.push_back(form->keyboard()->touch(k));
-    const QObjectList order = form->client()->children();
+    std::vector<QWidget*> front{form->view().adapters.recorderPanel->cmdPlay(),
+                                form->view().adapters.recorderPanel->cmdRecord(),
+                                form->view().controls.Preset,
+                                form->view().controls.cmdKeyboard,
+                                form->view().controls.voices->ListView1(),
+                                form->view().controls.StatusBar1};
+    for (VoiceListIndex list : kVoiceLists) front.push_back(form->view().controls.voices->VoiceOption(list));
+    for (int k = 0; k < 73; ++k) front.push_back(form->view().controls.keyboard->touch(k));
+    const QObjectList order = form->view().controls.client->children();
     for (QWidget* widget : front) {
         for (int i = 0; i < 5; ++i) {
-            if (!widget->geometry().intersects(form->picHider(i)->geometry())) continue;
-            EXPECT_GT(order.indexOf(widget), order.indexOf(form->picHider(i)))
+            if (!widget->geometry().intersects(form->view().controls.picHider[i]->geometry())) continue;
+            EXPECT_GT(order.indexOf(widget), order.indexOf(form->view().controls.picHider[i]))
                 << widget->objectName().toStdString() << " behind panel " << i;
         }
     }
     // Where the pan panel and the keys meet, a key takes the click.
-    const QPoint onKey = form->keyboard()->touch(0)->geometry().center();
-    EXPECT_TRUE(reaches(onKey, form->keyboard()->touch(0)));
+    const QPoint onKey = form->view().controls.keyboard->touch(0)->geometry().center();
+    EXPECT_TRUE(reaches(onKey, form->view().controls.keyboard->touch(0)));
 }
 
 TEST_F(MainWindowLayoutTest, AClickOnACoverPanelLeavesTheControlBeneathAlone) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     // Clicks do arrive: a control that simple mode shows takes one.
-    QPushButton* record = form->recorder().cmdRecord();
+    QPushButton* record = form->view().adapters.recorderPanel->cmdRecord();
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
                       record->mapTo(form.get(), record->rect().center()));
     ASSERT_TRUE(record->isChecked());
 
     // Between the Preset toggle and the keys only the pedal panel lies over the chord list.
-    QListWidget* chord = form->chord();
+    QListWidget* chord = form->view().controls.chord;
     ASSERT_EQ(chord->currentRow(), 0);
     const QPoint onChord = twipsRect(10500, 6290, 0, 0).topLeft();
     ASSERT_TRUE(chord->geometry().contains(onChord));
-    const QPoint inWindow = form->client()->mapTo(form.get(), onChord);
+    const QPoint inWindow = form->view().controls.client->mapTo(form.get(), onChord);
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, inWindow);
     EXPECT_EQ(chord->currentRow(), 0);
 
     // The same click in advanced mode reaches the list: the panel was what stopped it.
-    form->cmdSwitchMode()->click();
+    form->view().controls.cmdSwitchMode->click();
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, inWindow);
     EXPECT_GT(chord->currentRow(), 0);
 }
@@ -391,7 +402,7 @@ TEST_F(MainWindowLayoutTest, AClickOnACoverPanelLeavesTheControlBeneathAlone) {
 // Each panel draws the picture unscaled from its own top-left corner, not the part beneath it.
 TEST_F(MainWindowLayoutTest, CoverPanelsShowTheBackgroundFromTheirOwnCorner) {
     for (int i : {1, 2, 3, 4}) {  // panel 0 holds cmdSwitchMode
-        CoverPanel* panel = form->picHider(i);
+        CoverPanel* panel = form->view().controls.picHider[i];
         const QImage shown = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QImage expected(panel->size(), QImage::Format_RGB32);
         QPainter painter(&expected);

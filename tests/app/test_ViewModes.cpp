@@ -45,12 +45,12 @@ const std::vector<Place> kMoved{
 class ViewModesTest : public MainWindowTest {
   protected:
     QWidget* control(const char* name) const {
-        auto* widget = form->client()->findChild<QWidget*>(name);
+        auto* widget = form->view().controls.client->findChild<QWidget*>(name);
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    QAction* simpleItem() const { return form->menu().mnuViewSimple; }
-    QAction* advancedItem() const { return form->menu().mnuViewAdvanced; }
+    QAction* simpleItem() const { return form->view().controls.menu.mnuViewSimple; }
+    QAction* advancedItem() const { return form->view().controls.menu.mnuViewAdvanced; }
 
     void expectSimpleLayout(int playLeft) const {
         for (const Place& place : kMoved) {
@@ -58,42 +58,44 @@ class ViewModesTest : public MainWindowTest {
             if (std::string(place.name) == "cmdPlay") expected.left = playLeft;
             EXPECT_EQ(control(place.name)->geometry(), twipsRect(expected)) << place.name;
         }
-        for (int i = 0; i < 5; ++i) EXPECT_FALSE(form->picHider(i)->isHidden()) << i;
-        EXPECT_FALSE(form->cmdSwitchMode()->isHidden());
-        EXPECT_EQ(form->cmdSwitchMode()->parentWidget(), form->picHider(0));
-        EXPECT_EQ(form->cmdSwitchMode()->geometry(), twipsRect(100, 6360, 1215, 495));
+        for (int i = 0; i < 5; ++i) EXPECT_FALSE(form->view().controls.picHider[i]->isHidden()) << i;
+        EXPECT_FALSE(form->view().controls.cmdSwitchMode->isHidden());
+        EXPECT_EQ(form->view().controls.cmdSwitchMode->parentWidget(), form->view().controls.picHider[0]);
+        EXPECT_EQ(form->view().controls.cmdSwitchMode->geometry(), twipsRect(100, 6360, 1215, 495));
         expectKeysTop(6360);
         expectClientHeight(7680);
         EXPECT_TRUE(simpleItem()->isChecked());
         EXPECT_FALSE(advancedItem()->isChecked());
-        EXPECT_EQ(form->state().ViewMode, "simple");
+        EXPECT_EQ(form->view().state.ViewMode, "simple");
     }
 
     void expectAdvancedLayout() const {
         for (const Place& place : kMoved) {
             EXPECT_EQ(control(place.name)->geometry(), twipsRect(place.advanced)) << place.name;
         }
-        for (int i = 0; i < 5; ++i) EXPECT_TRUE(form->picHider(i)->isHidden()) << i;
-        EXPECT_TRUE(form->cmdSwitchMode()->isHidden());
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(form->view().controls.picHider[i]->isHidden()) << i;
+        EXPECT_TRUE(form->view().controls.cmdSwitchMode->isHidden());
         expectKeysTop(6840);
         expectClientHeight(8220);
         EXPECT_FALSE(simpleItem()->isChecked());
         EXPECT_TRUE(advancedItem()->isChecked());
-        EXPECT_EQ(form->state().ViewMode, "advanced");
+        EXPECT_EQ(form->view().state.ViewMode, "advanced");
     }
 
     void expectKeysTop(int topTwips) const {
         for (int k = 0; k < 73; ++k) {
-            ASSERT_EQ(form->keyboard()->touch(k)->y(), px(topTwips)) << "key " << k;
+            ASSERT_EQ(form->view().controls.keyboard->touch(k)->y(), px(topTwips)) << "key " << k;
             // Every key ends above the status bar.
-            EXPECT_LE(form->keyboard()->touch(k)->geometry().bottom(), form->StatusBar1()->y())
+            EXPECT_LE(form->view().controls.keyboard->touch(k)->geometry().bottom(),
+                      form->view().controls.StatusBar1->y())
                 << "key " << k;
         }
     }
 
     void expectClientHeight(int heightTwips) const {
-        EXPECT_EQ(form->client()->size(), QSize(px(11925), px(heightTwips)));
-        EXPECT_EQ(form->StatusBar1()->geometry(), QRect(0, px(heightTwips) - px(255), px(11925), px(255)));
+        EXPECT_EQ(form->view().controls.client->size(), QSize(px(11925), px(heightTwips)));
+        EXPECT_EQ(form->view().controls.StatusBar1->geometry(),
+                  QRect(0, px(heightTwips) - px(255), px(11925), px(255)));
         // Fixed size in each mode: the window cannot be resized.
         EXPECT_EQ(form->minimumSize(), form->maximumSize());
         EXPECT_EQ(form->size(), form->minimumSize());
@@ -104,7 +106,7 @@ TEST_F(ViewModesTest, TheWindowLoadsInSimpleModeWithPlayAt720) { expectSimpleLay
 
 TEST_F(ViewModesTest, SwitchButtonGoesToAdvancedAndTheModeMenuComesBackWithPlayAt750) {
     const int simpleHeight = form->height();
-    form->cmdSwitchMode()->click();
+    form->view().controls.cmdSwitchMode->click();
     expectAdvancedLayout();
     // The window grows by exactly the 540 twips the client area gains.
     EXPECT_EQ(form->height() - simpleHeight, px(8220) - px(7680));
@@ -127,48 +129,48 @@ TEST_F(ViewModesTest, TheCurrentModesMenuItemDoesNothing) {
 }
 
 TEST_F(ViewModesTest, AnUnknownModeChangesNothing) {
-    form->state().ViewMode = "compact";
-    form->viewModes().SwitchMode();
-    EXPECT_EQ(form->state().ViewMode, "compact");
+    form->view().state.ViewMode = "compact";
+    form->view().controls.viewModes->SwitchMode();
+    EXPECT_EQ(form->view().state.ViewMode, "compact");
     EXPECT_TRUE(simpleItem()->isChecked());
     EXPECT_FALSE(advancedItem()->isChecked());
-    EXPECT_FALSE(form->picHider(0)->isHidden());
+    EXPECT_FALSE(form->view().controls.picHider[0]->isHidden());
 }
 
 TEST_F(ViewModesTest, SwitchingChangesNothingButTheLayout) {
-    form->sound().slider(SoundSlider::Panpot)->setValue(12);
-    form->sound().switchButton(SoundSwitch::Sustain)->setChecked(true);
-    form->chord()->setCurrentRow(5);
-    form->voices().VoiceOption(VoiceListIndex::Fx)->setChecked(true);
-    form->recorder().cmdRecord()->setChecked(true);
-    form->StatusBar1()->showMessage("Recording: 3.27 seconds elapsed.");
-    form->cmdKeyboard()->setEnabled(false);
+    form->view().controls.sound->slider(SoundSlider::Panpot)->setValue(12);
+    form->view().controls.sound->switchButton(SoundSwitch::Sustain)->setChecked(true);
+    form->view().controls.chord->setCurrentRow(5);
+    form->view().controls.voices->VoiceOption(VoiceListIndex::Fx)->setChecked(true);
+    form->view().adapters.recorderPanel->cmdRecord()->setChecked(true);
+    form->view().controls.StatusBar1->showMessage("Recording: 3.27 seconds elapsed.");
+    form->view().controls.cmdKeyboard->setEnabled(false);
     port.clear();
 
-    form->cmdSwitchMode()->click();
+    form->view().controls.cmdSwitchMode->click();
     simpleItem()->trigger();
 
     EXPECT_TRUE(port.events().empty());
-    EXPECT_EQ(form->sound().slider(SoundSlider::Panpot)->value(), 12);
-    EXPECT_TRUE(form->sound().switchButton(SoundSwitch::Sustain)->isChecked());
-    EXPECT_EQ(form->chord()->currentRow(), 5);
-    EXPECT_TRUE(form->voices().VoiceOption(VoiceListIndex::Fx)->isChecked());
-    EXPECT_TRUE(form->recorder().cmdRecord()->isChecked());
-    EXPECT_EQ(form->StatusBar1()->currentMessage(), "Recording: 3.27 seconds elapsed.");
-    EXPECT_FALSE(form->cmdKeyboard()->isEnabled());
+    EXPECT_EQ(form->view().controls.sound->slider(SoundSlider::Panpot)->value(), 12);
+    EXPECT_TRUE(form->view().controls.sound->switchButton(SoundSwitch::Sustain)->isChecked());
+    EXPECT_EQ(form->view().controls.chord->currentRow(), 5);
+    EXPECT_TRUE(form->view().controls.voices->VoiceOption(VoiceListIndex::Fx)->isChecked());
+    EXPECT_TRUE(form->view().adapters.recorderPanel->cmdRecord()->isChecked());
+    EXPECT_EQ(form->view().controls.StatusBar1->currentMessage(), "Recording: 3.27 seconds elapsed.");
+    EXPECT_FALSE(form->view().controls.cmdKeyboard->isEnabled());
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ViewModesTest, TheRecordingSheetsStayBehindTheVoiceListInBothModes) {
     for (int round = 0; round < 2; ++round) {
-        QTreeWidget* list = form->voices().ListView1();
-        for (QWidget* sheet : {static_cast<QWidget*>(form->recorder().RecSheetStart()),
-                               static_cast<QWidget*>(form->recorder().RecSheetEnd())}) {
+        QTreeWidget* list = form->view().controls.voices->ListView1();
+        for (QWidget* sheet : {static_cast<QWidget*>(form->view().adapters.recorderPanel->RecSheetStart()),
+                               static_cast<QWidget*>(form->view().adapters.recorderPanel->RecSheetEnd())}) {
             EXPECT_TRUE(list->geometry().contains(sheet->geometry())) << sheet->objectName().toStdString();
-            QWidget* hit = form->client()->childAt(sheet->geometry().center());
+            QWidget* hit = form->view().controls.client->childAt(sheet->geometry().center());
             EXPECT_TRUE(hit == list || list->isAncestorOf(hit)) << sheet->objectName().toStdString();
         }
-        form->viewModes().SwitchMode();
+        form->view().controls.viewModes->SwitchMode();
     }
 }
 

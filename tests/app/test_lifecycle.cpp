@@ -44,7 +44,7 @@ class LifecycleTest : public ::testing::Test {
     std::vector<int> checkedDevices() const {
         std::vector<int> out;
         for (int i = 0; i < 10; ++i)
-            if (window->Device(i)->isChecked()) out.push_back(i);
+            if (window->view().controls.menu.Device[i]->isChecked()) out.push_back(i);
         return out;
     }
 
@@ -62,7 +62,7 @@ TEST_F(LifecycleTest, LoadWithNoDeviceListsOnlyTheMapperAndOpensIt) {
     ASSERT_TRUE(window->Form_Initialize());
     window->Form_Load();
 
-    const SharedState& s = window->state();
+    const SharedState& s = window->view().state;
     EXPECT_TRUE(s.MainWindowLoaded);
     EXPECT_EQ(s.RecordClock, "0");
     EXPECT_EQ(s.ViewMode, "simple");
@@ -72,12 +72,12 @@ TEST_F(LifecycleTest, LoadWithNoDeviceListsOnlyTheMapperAndOpensIt) {
     EXPECT_EQ(s.NoteVelocity, 127);
     EXPECT_EQ(s.CurrentDeviceId, -1);
 
-    EXPECT_EQ(window->Device(0)->text(), "MIDI Mapper");
-    for (int i = 1; i < 10; ++i) EXPECT_FALSE(window->Device(i)->isVisible()) << i;
+    EXPECT_EQ(window->view().controls.menu.Device[0]->text(), "MIDI Mapper");
+    for (int i = 1; i < 10; ++i) EXPECT_FALSE(window->view().controls.menu.Device[i]->isVisible()) << i;
     EXPECT_EQ(checkedDevices(), std::vector<int>{0});
     ASSERT_EQ(port->count(Call::Open), 1);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(window->StatusBar1()->currentMessage(),
+    EXPECT_EQ(window->view().controls.StatusBar1->currentMessage(),
               "Welcome to Keyvora! Press \"Play using computer keyboard\" or F4 to play with the keyboard.");
     auto* chord = window->findChild<QListWidget*>("chord");
     ASSERT_NE(chord, nullptr);
@@ -88,13 +88,13 @@ TEST_F(LifecycleTest, LoadOpensTheLastYamahaDeviceAndListsNamesAsTheyAre) {
     makeWindow({"Midi Through Port-0", "YAMAHA MU128 Port 1", "Fluid & Co", "yamaha UX16"});
     ASSERT_TRUE(window->Form_Initialize());
     window->Form_Load();
-    EXPECT_EQ(window->Device(2)->text(), "YAMAHA MU128 Port 1");
-    EXPECT_EQ(window->Device(3)->text().replace("&&", "&"), "Fluid & Co");
-    EXPECT_TRUE(window->Device(4)->isVisible());
-    EXPECT_FALSE(window->Device(5)->isVisible());
+    EXPECT_EQ(window->view().controls.menu.Device[2]->text(), "YAMAHA MU128 Port 1");
+    EXPECT_EQ(window->view().controls.menu.Device[3]->text().replace("&&", "&"), "Fluid & Co");
+    EXPECT_TRUE(window->view().controls.menu.Device[4]->isVisible());
+    EXPECT_FALSE(window->view().controls.menu.Device[5]->isVisible());
     EXPECT_EQ(checkedDevices(), std::vector<int>{4});
-    EXPECT_EQ(window->state().DefaultDeviceItem, 4);
-    EXPECT_EQ(window->state().CurrentDeviceId, 3);
+    EXPECT_EQ(window->view().state.DefaultDeviceItem, 4);
+    EXPECT_EQ(window->view().state.CurrentDeviceId, 3);
 }
 
 TEST_F(LifecycleTest, FailedOpenAtLoadShowsTheErrorBoxAndTheLoadCompletes) {
@@ -105,7 +105,7 @@ TEST_F(LifecycleTest, FailedOpenAtLoadShowsTheErrorBoxAndTheLoadCompletes) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Error in opening MIDI device\r\n" + describeMidiResult(midierr::kNoAudioOutput));
     EXPECT_EQ(checkedDevices(), std::vector<int>{0});
-    EXPECT_TRUE(window->state().MainWindowLoaded);
+    EXPECT_TRUE(window->view().state.MainWindowLoaded);
     EXPECT_TRUE(port->sentMessages().empty());
 }
 
@@ -153,7 +153,7 @@ TEST_F(LifecycleTest, ExitEndsWithoutClosingTheDeviceOrDeletingTheFiles) {
     makeWindow();
     ASSERT_TRUE(window->Form_Initialize());
     window->Form_Load();
-    window->noteEngine().StartNote(24, -1);  // a note still sounding at the Exit
+    window->view().performance.noteEngine->StartNote(24, -1);  // a note still sounding at the Exit
     port->clear();
     auto* exit = window->findChild<QAction*>("mnuExit");
     ASSERT_NE(exit, nullptr);
@@ -203,7 +203,7 @@ TEST_F(LifecycleTest, UnwritableDataFolderIsNamedInOneMessageAndStartUpGoesOn) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(c.folder.toStdString()), std::string::npos);
         window->Form_Load();
-        EXPECT_TRUE(window->state().MainWindowLoaded);
+        EXPECT_TRUE(window->view().state.MainWindowLoaded);
         EXPECT_EQ(port->count(Call::Open), 1);
         EXPECT_FALSE(port->sentMessages().empty()) << "the reset of the options";
         EXPECT_EQ(boxes.size(), 1u) << boxes.back();

@@ -91,7 +91,7 @@ TEST_P(StartupTest, EveryBoxOfTheLoadIsClosedWithOkAndTheMainWindowStays) {
         EXPECT_EQ(boxes[i].rfind(GetParam().boxesBeginWith[i], 0), 0u) << boxes[i];
     }
     if (Form1* window = startup.mainWindow()) {
-        EXPECT_TRUE(window->state().MainWindowLoaded);
+        EXPECT_TRUE(window->view().state.MainWindowLoaded);
         window->close();
     }
     unsetenv("JACK_DEFAULT_SERVER");

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 
 #include "app/Form1.h"
-#include "backends/ports/SystemPortFactory.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackPorts.h"
 #include "support/JackTestServer.h"
+#include "support/SystemPort.h"
 
 namespace keyvora {
 namespace {
@@ -25,7 +25,7 @@ class StartupJackTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.start());
         ASSERT_TRUE(dataFolder.isValid());
-        port = createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
+        port = test::createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
     }
 
     /// Builds the main window over the real port and runs its initialisation and load.
@@ -44,7 +44,7 @@ class StartupJackTest : public ::testing::Test {
     std::vector<int> checkedItems() const {
         std::vector<int> checked;
         for (int i = 0; i < 10; ++i) {
-            if (form->Device(i)->isChecked()) checked.push_back(i);
+            if (form->view().controls.menu.Device[i]->isChecked()) checked.push_back(i);
         }
         return checked;
     }
@@ -67,8 +67,8 @@ TEST_F(StartupJackTest, OpensTheYamahaPortListedInTheDeviceMenu) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     const std::vector<int> checked = checkedItems();
     ASSERT_EQ(checked.size(), 1u);
-    EXPECT_EQ(form->Device(checked[0])->text(), "Yamaha XG Recorder:midi_in");
-    EXPECT_EQ(form->state().CurrentDeviceId, checked[0] - 1);
+    EXPECT_EQ(form->view().controls.menu.Device[checked[0]]->text(), "Yamaha XG Recorder:midi_in");
+    EXPECT_EQ(form->view().state.CurrentDeviceId, checked[0] - 1);
     EXPECT_EQ(yamaha.connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
     EXPECT_TRUE(other.connections(0).empty());
     EXPECT_TRUE(jackPorts("^Keyvora:").names.empty()) << "the built-in synthesizer stays closed";
@@ -108,8 +108,8 @@ TEST_F(StartupJackTest, WithoutAYamahaPortTheBuiltInSynthesizerPlaysIntoJack) {
 
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(checkedItems(), std::vector<int>{0});
-    EXPECT_EQ(form->Device(0)->text(), "MIDI Mapper");
-    EXPECT_EQ(form->state().CurrentDeviceId, kMidiMapper);
+    EXPECT_EQ(form->view().controls.menu.Device[0]->text(), "MIDI Mapper");
+    EXPECT_EQ(form->view().state.CurrentDeviceId, kMidiMapper);
     const JackPorts synth = jackPortsOnceConnected("^Keyvora:", 2, 5000);
     EXPECT_EQ(synth.names, (std::vector<std::string>{"Keyvora:left", "Keyvora:right"}));
     EXPECT_EQ(synth.connections, (std::vector<std::string>{"system:playback_1", "system:playback_2"}));

@@ -104,8 +104,8 @@ class SynthInputJackTest : public ::testing::Test {
         form =
             test::startSystemWindow(midi, dataFolder.path(), boxes, {"keyvora", "--midi-in", "Keystation"});
         ASSERT_TRUE(boxes.empty()) << boxes.front();
-        ASSERT_EQ(form->state().CurrentDeviceId, kMidiMapper) << "the built-in synthesizer is open";
-        ASSERT_EQ(form->midiInput().chosen(), "Keystation Test:midi_out");
+        ASSERT_EQ(form->view().state.CurrentDeviceId, kMidiMapper) << "the built-in synthesizer is open";
+        ASSERT_EQ(form->view().performance.midiInput->chosen(), "Keystation Test:midi_out");
 
         ASSERT_EQ(test::jackPortsOnceConnected("^Keyvora:", 2, 5000).names,
                   (std::vector<std::string>{"Keyvora:left", "Keyvora:right"}));

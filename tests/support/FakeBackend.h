@@ -75,9 +75,9 @@ class FakeBackend : public OutputBackend {
             ++backend_.closed;
             if (backend_.lifeLog != nullptr) backend_.lifeLog->push_back("closed");
         }
-        MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
+        MidiResult send(MessageBytes message) override {
             if (backend_.sendFailure != midierr::kOk) return backend_.sendFailure;
-            backend_.sent.emplace_back(index_, std::vector<std::uint8_t>(bytes, bytes + size));
+            backend_.sent.emplace_back(index_, std::vector<std::uint8_t>(message.begin(), message.end()));
             return midierr::kOk;
         }
         std::string failureDetail() const override { return "fake device refused"; }

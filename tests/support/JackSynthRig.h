@@ -34,9 +34,7 @@ class JackSynthTest : public ::testing::Test {
         ASSERT_TRUE(recorder->connect("Keyvora:left", "Keyvora:right"));
     }
 
-    void send(const std::vector<std::uint8_t>& bytes) {
-        ASSERT_EQ(connection->send(bytes.data(), bytes.size()), midierr::kOk);
-    }
+    void send(const std::vector<std::uint8_t>& bytes) { ASSERT_EQ(connection->send(bytes), midierr::kOk); }
 
     /// What the synthesizer plays from now on: skip seconds, then record seconds.
     Sound listen(double skip, double seconds) {

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A started main window on the recording MIDI port, with recorders for message boxes, pauses and web links.
+// A started main window on the recording MIDI port, with recorders for message boxes, pauses and web links;
+// and the same window shown and active, for tests that play it with real mouse and key events.
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <string>
@@ -45,6 +49,30 @@ class MainWindowTest : public ::testing::Test {
         return std::make_unique<Form1>(std::move(services));
     }
 
+    /// Shows the window, waits until it is active and the load's guard has run.
+    void showActive() {
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        waitForGuard();
+    }
+    /// The computer-keyboard toggle ignores a change within 10 ms of the last: waits until that has passed.
+    void waitForGuard() const {
+        auto* guard = form->findChild<QTimer*>("tmrDebuggerDblClick");
+        ASSERT_NE(guard, nullptr);
+        for (int i = 0; i < 400 && guard->isActive(); ++i) QTest::qWait(5);
+        ASSERT_FALSE(guard->isActive());
+    }
+    /// The window's control of that object name; a test failure when there is none.
+    template <typename W>
+    W* control(const char* name) const {
+        auto* widget = form->findChild<W*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    /// Clicks "Switch to Advanced Mode".
+    void toAdvanced() { QTest::mouseClick(control<QPushButton>("cmdSwitchMode"), Qt::LeftButton); }
+
   private:
     AudioExportServices audioExport_;
 
@@ -55,6 +83,13 @@ class MainWindowTest : public ::testing::Test {
     std::vector<QString> opened;
     std::vector<QString> recorderBoxes;
     std::unique_ptr<Form1> form;
+};
+
+/// The loaded window shown and active, once the load's one-shot guard against a stray double click has
+/// run, so that the first key or click a test gives is taken as the user's.
+class ShownMainWindowTest : public MainWindowTest {
+  protected:
+    ShownMainWindowTest() { showActive(); }
 };
 
 }  // namespace keyvora::testing

@@ -25,9 +25,7 @@ class OfflineSynth {
         EXPECT_EQ(synth_->open(0, connection_), midierr::kOk);
     }
 
-    void send(const std::vector<std::uint8_t>& bytes) {
-        EXPECT_EQ(connection_->send(bytes.data(), bytes.size()), midierr::kOk);
-    }
+    void send(const std::vector<std::uint8_t>& bytes) { EXPECT_EQ(connection_->send(bytes), midierr::kOk); }
     /// Renders seconds more of sound.
     void play(double seconds) {
         const std::size_t start = sound_.left.size();

@@ -96,31 +96,29 @@ MidiResult RecordingPort::close(DeviceHandle handle) {
     return result;
 }
 
-MidiResult RecordingPort::shortMessage(DeviceHandle handle, std::uint32_t packed) {
-    Event e{Call::Short, handle, deviceOf(handle)};
-    e.packed = packed;
-    e.bytes = unpackShortMessage(packed);
-    return run(std::move(e), [&] { return port_.shortMessage(handle, packed); });
+MidiResult RecordingPort::send(DeviceHandle handle, MessageBytes message) {
+    const bool systemExclusive = !message.empty() && message.front() == 0xF0;
+    Event e{systemExclusive ? Call::Long : Call::Short, handle, deviceOf(handle)};
+    e.bytes.assign(message.begin(), message.end());
+    if (!systemExclusive) {
+        for (std::size_t i = 0; i < message.size() && i < 3; ++i)
+            e.packed |= std::uint32_t{message[i]} << (8 * i);
+    }
+    return run(std::move(e), [&] { return port_.send(handle, message); });
 }
 
 MidiResult RecordingPort::reset(DeviceHandle handle) {
     return run(Event{Call::Reset, handle, deviceOf(handle)}, [&] { return port_.reset(handle); });
 }
 
-MidiResult RecordingPort::prepareHeader(DeviceHandle handle, MidiHeader& header) {
+MidiResult RecordingPort::prepareLong(DeviceHandle handle, MessageBytes message) {
     return run(Event{Call::Prepare, handle, deviceOf(handle)},
-               [&] { return port_.prepareHeader(handle, header); });
+               [&] { return port_.prepareLong(handle, message); });
 }
 
-MidiResult RecordingPort::longMessage(DeviceHandle handle, MidiHeader& header) {
-    Event e{Call::Long, handle, deviceOf(handle)};
-    if (header.data != nullptr) e.bytes.assign(header.data, header.data + header.bufferLength);
-    return run(std::move(e), [&] { return port_.longMessage(handle, header); });
-}
-
-MidiResult RecordingPort::unprepareHeader(DeviceHandle handle, MidiHeader& header) {
+MidiResult RecordingPort::unprepareLong(DeviceHandle handle, MessageBytes message) {
     return run(Event{Call::Unprepare, handle, deviceOf(handle)},
-               [&] { return port_.unprepareHeader(handle, header); });
+               [&] { return port_.unprepareLong(handle, message); });
 }
 
 std::string RecordingPort::errorText(MidiResult result) { return port_.errorText(result); }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output port the window and engine tests play into: the program's own SystemMidiOut over recording
-// devices, so opens, closes, resets, header flags and device names follow exactly the rules the program
-// runs under. Every call on the port and every pause is logged in order, with the bytes the device got.
+// devices, so opens, closes, resets and device names follow exactly the rules the program runs under.
+// Every call on the port and every pause is logged in order, with the bytes the device got.
 
 #include <chrono>
 #include <cstdint>
@@ -21,14 +21,16 @@ namespace keyvora::test {
 
 class RecordingPort : public MidiOutPort {
   public:
+    /// A send is logged as Long when it carries a system-exclusive message (F0 ...), otherwise as Short.
     enum class Call { Open, Close, Short, Reset, Prepare, Long, Unprepare, Pause };
 
     struct Event {
         Call call;
         DeviceHandle handle = 0;
-        int deviceId = 0;                   ///< Open: the id asked for; other calls: the device of the handle
-        std::uint32_t packed = 0;           ///< Short
-        std::vector<std::uint8_t> bytes{};  ///< Short (unpacked) and Long: what the caller handed over
+        int deviceId = 0;  ///< Open: the id asked for; other calls: the device of the handle
+        /// Short: the message as one value, status in bits 0-7, data 1 in bits 8-15, data 2 in bits 16-23.
+        std::uint32_t packed = 0;
+        std::vector<std::uint8_t> bytes{};  ///< Short and Long: what the caller handed over
         int milliseconds = 0;               ///< Pause
         MidiResult result = 0;
         /// The messages that reached the device during this call (a reset's note-offs and pedal releases
@@ -71,11 +73,10 @@ class RecordingPort : public MidiOutPort {
     std::string productName(int deviceId) override;
     MidiResult open(DeviceHandle& handle, int deviceId) override;
     MidiResult close(DeviceHandle handle) override;
-    MidiResult shortMessage(DeviceHandle handle, std::uint32_t packed) override;
+    MidiResult send(DeviceHandle handle, MessageBytes message) override;
     MidiResult reset(DeviceHandle handle) override;
-    MidiResult prepareHeader(DeviceHandle handle, MidiHeader& header) override;
-    MidiResult longMessage(DeviceHandle handle, MidiHeader& header) override;
-    MidiResult unprepareHeader(DeviceHandle handle, MidiHeader& header) override;
+    MidiResult prepareLong(DeviceHandle handle, MessageBytes message) override;
+    MidiResult unprepareLong(DeviceHandle handle, MessageBytes message) override;
     std::string errorText(MidiResult result) override;
     bool lost(DeviceHandle handle) override { return port_.lost(handle); }
     MidiResult settle(DeviceHandle handle) override { return port_.settle(handle); }

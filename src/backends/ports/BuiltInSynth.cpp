@@ -107,9 +107,7 @@ class PluginConnection : public OutputConnection {
     PluginConnection(std::shared_ptr<void> made, std::unique_ptr<OutputConnection> connection)
         : made_(std::move(made)), connection_(std::move(connection)) {}
 
-    MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
-        return connection_->send(bytes, size);
-    }
+    MidiResult send(MessageBytes message) override { return connection_->send(message); }
     std::string failureDetail() const override { return connection_->failureDetail(); }
     bool usesJack() const override { return connection_->usesJack(); }
 

@@ -21,13 +21,8 @@ std::unique_ptr<MidiOutPort> makePort(const std::shared_ptr<JackProbe>& jack,
 
 }  // namespace
 
-std::unique_ptr<MidiOutPort> createSystemMidiOut(std::vector<std::string> synthFolders) {
-    // One JACK probe for the whole port: it notices when the server goes away.
-    return makePort(std::make_shared<JackProbe>(),
-                    std::make_shared<SynthPluginLoader>(std::move(synthFolders)));
-}
-
 SystemMidi createSystemMidi(std::vector<std::string> synthFolders) {
+    // One JACK probe for the port and the sources: it notices when the server goes away.
     auto jack = std::make_shared<JackProbe>();
     auto synth = std::make_shared<SynthPluginLoader>(std::move(synthFolders));
     return {makePort(jack, synth), std::make_unique<RtMidiInput>(RtMidiInput::Options{}, jack),

@@ -13,13 +13,10 @@
 
 namespace keyvora {
 
-/// Creates the program's output port over the built-in synthesizer (its plug-in library, loaded when it
-/// opens) and the system's MIDI outputs.
+/// The program's MIDI and sound: the output port (over the built-in synthesizer, whose plug-in library is
+/// loaded when it opens, and the system's MIDI outputs) and the system's MIDI sources, sharing one JACK
+/// probe, and the audio export's renderer, sharing the built-in synthesizer's plug-in library with the port.
 /// `synthFolders`: where the synthesizer's plug-in library is looked for (the program's own folders).
-std::unique_ptr<MidiOutPort> createSystemMidiOut(std::vector<std::string> synthFolders);
-
-/// The program's MIDI and sound: the output port and the system's MIDI sources, sharing one JACK probe, and
-/// the audio export's renderer, sharing the built-in synthesizer's plug-in library with the port.
 struct SystemMidi {
     std::unique_ptr<MidiOutPort> port;
     std::unique_ptr<MidiInputBackend> input;

@@ -72,9 +72,9 @@ class RtMidiConnection : public OutputConnection {
         return openNamedPort(*client_, systemName, kOurPortName, errors_);
     }
 
-    MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
+    MidiResult send(MessageBytes message) override {
         errors_.clear();
-        client_->sendMessage(bytes, size);
+        client_->sendMessage(message.data(), message.size());
         return errors_.failed ? sendResult(errors_.type) : midierr::kOk;
     }
 

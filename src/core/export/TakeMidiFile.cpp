@@ -38,32 +38,20 @@ class TrackPort : public MidiOutPort {
         return midierr::kOk;
     }
     MidiResult close(DeviceHandle /*handle*/) override { return midierr::kOk; }
-    MidiResult shortMessage(DeviceHandle /*handle*/, std::uint32_t packed) override {
-        add(unpackShortMessage(packed));
+    MidiResult send(DeviceHandle /*handle*/, MessageBytes message) override {
+        // Never before the message listed last.
+        if (!message.empty()) messages_.push_back({std::max(now_, last()), {message.begin(), message.end()}});
         return midierr::kOk;
     }
     MidiResult reset(DeviceHandle /*handle*/) override { return midierr::kOk; }
-    MidiResult prepareHeader(DeviceHandle /*handle*/, MidiHeader& header) override {
-        header.flags |= midihdr::kPrepared;
+    MidiResult prepareLong(DeviceHandle /*handle*/, MessageBytes /*message*/) override {
         return midierr::kOk;
     }
-    MidiResult longMessage(DeviceHandle /*handle*/, MidiHeader& header) override {
-        if (header.bytesRecorded > 0) {
-            messages_.push_back({std::max(now_, last()), {header.data, header.data + header.bytesRecorded}});
-        }
-        return midierr::kOk;
-    }
-    MidiResult unprepareHeader(DeviceHandle /*handle*/, MidiHeader& header) override {
-        header.flags &= ~midihdr::kPrepared;
+    MidiResult unprepareLong(DeviceHandle /*handle*/, MessageBytes /*message*/) override {
         return midierr::kOk;
     }
 
   private:
-    // Never before the message listed last.
-    void add(ByteString bytes) {
-        if (!bytes.empty()) messages_.push_back({std::max(now_, last()), std::move(bytes)});
-    }
-
     std::vector<TimedMessage>& messages_;
     std::uint32_t now_ = 0;
 };

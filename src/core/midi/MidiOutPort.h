@@ -3,10 +3,11 @@
 // The MIDI output service Keyvora talks to: list, open, send, reset, close.
 // Every call returns a result code (0 = success) that errorText() describes in plain words.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace keyvora {
 
@@ -29,8 +30,6 @@ inline constexpr MidiResult kInvalidHandle = 5;  // no device open on that handl
 inline constexpr MidiResult kNoDriver = 6;       // the MIDI system is not there
 inline constexpr MidiResult kNoMemory = 7;
 inline constexpr MidiResult kInvalidParam = 11;
-inline constexpr MidiResult kUnprepared = 64;      // header not prepared
-inline constexpr MidiResult kStillPlaying = 65;    // header still in use
 inline constexpr MidiResult kNoSoundFont = 100;    // built-in synthesizer: no SoundFont found
 inline constexpr MidiResult kNoAudioOutput = 101;  // built-in synthesizer: no audio output could be opened
 inline constexpr MidiResult kSynthFailed = 102;    // built-in synthesizer could not be created
@@ -39,29 +38,19 @@ inline constexpr MidiResult kSynthFailed = 102;    // built-in synthesizer could
 /// Plain-words description of a result code, as the error box shows it.
 std::string describeMidiResult(MidiResult result);
 
-/// Unpacks a short message into its status and data bytes: three bytes for note, key pressure, control
-/// change and pitch bend; two for program change and channel pressure; one to three for system messages
-/// (F1 and F3 two, F2 three, the rest one). Empty when bits 0-7 hold no status byte, or hold F0 or F7,
-/// which only long messages carry.
-std::vector<std::uint8_t> unpackShortMessage(std::uint32_t packed);
+/// One complete message as it goes out, status byte first: a channel or system message of one to three
+/// bytes, or a system-exclusive message F0 ... F7.
+using MessageBytes = std::span<const std::uint8_t>;
 
-/// A system-exclusive message handed to the port, with the fields the long-message steps use.
-struct MidiHeader {
-    const std::uint8_t* data = nullptr;
-    std::uint32_t bufferLength = 0;
-    std::uint32_t bytesRecorded = 0;
-    std::uintptr_t user = 0;
-    std::uint32_t flags = 0;
-    MidiHeader* next = nullptr;
-    std::uintptr_t reserved = 0;
-};
+/// Number of bytes a message with this status byte has: three for note, key pressure, control change and
+/// pitch bend; two for program change and channel pressure; one to three for system messages (F1 and F3
+/// two, F2 three, the rest one). 0 when the byte is no status byte, or is F0 or F7, which only
+/// system-exclusive messages carry.
+std::size_t shortMessageLength(std::uint8_t status);
 
-/// Header flags set by the port.
-namespace midihdr {
-inline constexpr std::uint32_t kDone = 0x1;
-inline constexpr std::uint32_t kPrepared = 0x2;
-inline constexpr std::uint32_t kInQueue = 0x4;
-}  // namespace midihdr
+/// True when message is one complete message: a status byte followed by exactly the data bytes its status
+/// calls for, or F0 ... F7.
+bool wellFormedMessage(MessageBytes message);
 
 /// The output service. Only the user-interface thread calls it.
 class MidiOutPort {
@@ -75,16 +64,19 @@ class MidiOutPort {
     /// Opens device id (kMidiMapper for the built-in synthesizer) and stores its handle.
     virtual MidiResult open(DeviceHandle& handle, int deviceId) = 0;
     virtual MidiResult close(DeviceHandle handle) = 0;
-    /// Sends a packed short message: status in bits 0-7, data 1 in bits 8-15, data 2 in bits 16-23.
-    virtual MidiResult shortMessage(DeviceHandle handle, std::uint32_t packed) = 0;
+    /// Sends one complete message (see MessageBytes) as it is; the port keeps no pointer into it.
+    virtual MidiResult send(DeviceHandle handle, MessageBytes message) = 0;
     /// Silences every sounding note on all 16 channels and releases held pedals.
     /// The system port sends exactly: a note-off (8n kk 00) for each note it has started and not yet
     /// stopped, channels 0-15 and notes 0-127 in ascending order, then on every channel n = 0..15
     /// Bn 40 00, Bn 42 00, Bn 43 00 (sustain, sostenuto and soft pedal released).
     virtual MidiResult reset(DeviceHandle handle) = 0;
-    virtual MidiResult prepareHeader(DeviceHandle handle, MidiHeader& header) = 0;
-    virtual MidiResult longMessage(DeviceHandle handle, MidiHeader& header) = 0;
-    virtual MidiResult unprepareHeader(DeviceHandle handle, MidiHeader& header) = 0;
+    /// A system-exclusive message goes out in three steps: prepareLong, send, unprepareLong. Preparing
+    /// checks that handle names an open device and that message is a complete system-exclusive message;
+    /// unpreparing tells the port the caller is done with the bytes (the port never holds on to them, so
+    /// it only checks the handle).
+    virtual MidiResult prepareLong(DeviceHandle handle, MessageBytes message) = 0;
+    virtual MidiResult unprepareLong(DeviceHandle handle, MessageBytes message) = 0;
     /// Description of a result code; backends may know more than the shared table.
     virtual std::string errorText(MidiResult result) { return describeMidiResult(result); }
 

@@ -21,10 +21,6 @@ std::string describeMidiResult(MidiResult result) {
             return "There is not enough memory for the MIDI output.";
         case midierr::kInvalidParam:
             return "An invalid value was passed to the MIDI output.";
-        case midierr::kUnprepared:
-            return "The system-exclusive message was not prepared.";
-        case midierr::kStillPlaying:
-            return "The system-exclusive message is still being sent.";
         case midierr::kNoSoundFont:
             return "The built-in synthesizer found no SoundFont. Install one, for example the package "
                    "fluid-soundfont-gm or timgm6mb-soundfont (files in /usr/share/sounds/sf2).";

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the system port needs from each kind of output: a list of devices and, once one is open, a way to
-// hand it complete messages. Handles, headers and note bookkeeping live in the system port, not here.
+// hand it complete messages. Handles and note bookkeeping live in the system port, not here.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +17,8 @@ namespace keyvora {
 class OutputConnection {
   public:
     virtual ~OutputConnection() = default;
-    /// Sends one complete message: a channel or system message of one to three bytes, or a
-    /// system-exclusive message F0 ... F7 (long messages pass their bytes as they are).
-    virtual MidiResult send(const std::uint8_t* bytes, std::size_t size) = 0;
+    /// Sends one complete message (see MessageBytes); the connection keeps no pointer into it.
+    virtual MidiResult send(MessageBytes message) = 0;
     /// The MIDI system's own words about the last failed send; empty when there are none.
     virtual std::string failureDetail() const { return {}; }
     /// True when the device is reached through a JACK server, and goes with it.

@@ -5,9 +5,18 @@
 
 namespace keyvora {
 
+namespace {
+// A start-up reset is a few hundred messages of at most ten bytes.
+constexpr std::size_t kWaitingMessages = 1024;
+constexpr std::size_t kWaitingBytes = 8 * kWaitingMessages;
+}  // namespace
+
 PendingConnection::PendingConnection(std::function<bool()> ready, std::function<Opened()> finish,
                                      std::shared_ptr<void> lifetime)
-    : lifetime_(std::move(lifetime)), ready_(std::move(ready)), finish_(std::move(finish)) {}
+    : lifetime_(std::move(lifetime)), ready_(std::move(ready)), finish_(std::move(finish)) {
+    waiting_.reserve(kWaitingBytes);
+    waitingEnds_.reserve(kWaitingMessages);
+}
 
 void PendingConnection::finishOpen() {
     finished_ = true;
@@ -17,17 +26,25 @@ void PendingConnection::finishOpen() {
     if (result_ == midierr::kOk && opened.connection == nullptr) result_ = midierr::kError;
     if (result_ == midierr::kOk) {
         connection_ = std::move(opened.connection);
-        for (const std::vector<std::uint8_t>& message : waiting_)
-            connection_->send(message.data(), message.size());
+        std::size_t begin = 0;
+        for (const std::size_t end : waitingEnds_) {
+            connection_->send(MessageBytes(waiting_).subspan(begin, end - begin));
+            begin = end;
+        }
     }
     waiting_.clear();
     waiting_.shrink_to_fit();
+    waitingEnds_.clear();
+    waitingEnds_.shrink_to_fit();
 }
 
-MidiResult PendingConnection::send(const std::uint8_t* bytes, std::size_t size) {
+MidiResult PendingConnection::send(MessageBytes message) {
     if (!finished_ && ready_()) finishOpen();
-    if (connection_ != nullptr) return connection_->send(bytes, size);
-    if (!finished_) waiting_.emplace_back(bytes, bytes + size);
+    if (connection_ != nullptr) return connection_->send(message);
+    if (!finished_) {
+        waiting_.insert(waiting_.end(), message.begin(), message.end());
+        waitingEnds_.push_back(waiting_.size());
+    }
     return midierr::kOk;
 }
 

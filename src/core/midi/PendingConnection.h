@@ -30,7 +30,7 @@ class PendingConnection : public OutputConnection {
 
     /// Before the device is ready the message waits (the device gets it first thing once it is); after a
     /// failed open it is dropped, since settle() reports that failure once for all.
-    MidiResult send(const std::uint8_t* bytes, std::size_t size) override;
+    MidiResult send(MessageBytes message) override;
     std::string failureDetail() const override;
     bool usesJack() const override;
     MidiResult settle() override;
@@ -47,7 +47,10 @@ class PendingConnection : public OutputConnection {
     MidiResult result_ = midierr::kOk;
     std::string detail_;
     std::unique_ptr<OutputConnection> connection_;
-    std::vector<std::vector<std::uint8_t>> waiting_;
+    // The messages waiting, one after the other, and where each ends in it; room for a start-up's worth is
+    // made at once, so that a send seldom grows them.
+    std::vector<std::uint8_t> waiting_;
+    std::vector<std::size_t> waitingEnds_;
 };
 
 }  // namespace keyvora

@@ -3,29 +3,32 @@
 
 namespace keyvora {
 
-std::vector<std::uint8_t> unpackShortMessage(std::uint32_t packed) {
-    const auto status = static_cast<std::uint8_t>(packed & 0xFF);
-    const auto data1 = static_cast<std::uint8_t>((packed >> 8) & 0xFF);
-    const auto data2 = static_cast<std::uint8_t>((packed >> 16) & 0xFF);
-    if (status < 0x80 || status == 0xF0 || status == 0xF7) return {};
+std::size_t shortMessageLength(std::uint8_t status) {
+    if (status < 0x80 || status == 0xF0 || status == 0xF7) return 0;
     switch (status & 0xF0) {
         case 0xC0:
         case 0xD0:
-            return {status, data1};
+            return 2;
         case 0xF0:
             break;
         default:
-            return {status, data1, data2};
+            return 3;
     }
     switch (status) {
         case 0xF1:  // time code quarter frame
-        case 0xF3:
-            return {status, data1};  // song select
-        case 0xF2:
-            return {status, data1, data2};  // song position
+        case 0xF3:  // song select
+            return 2;
+        case 0xF2:  // song position
+            return 3;
         default:
-            return {status};  // tune request and real-time messages
+            return 1;  // tune request and real-time messages
     }
+}
+
+bool wellFormedMessage(MessageBytes message) {
+    if (message.empty()) return false;
+    if (message.front() == 0xF0) return message.size() >= 2 && message.back() == 0xF7;
+    return message.size() == shortMessageLength(message.front());
 }
 
 }  // namespace keyvora

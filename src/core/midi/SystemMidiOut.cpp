@@ -7,9 +7,6 @@ namespace {
 
 constexpr std::uint8_t kNoteOff = 0x80;
 constexpr std::uint8_t kNoteOn = 0x90;
-constexpr std::uint8_t kControlChange = 0xB0;
-// Pedals reset releases, in the order it sends them.
-constexpr std::array<std::uint8_t, 3> kPedalControllers = {64, 66, 67};  // sustain, sostenuto, soft
 
 }  // namespace
 
@@ -21,30 +18,16 @@ std::string cutProductName(const std::string& name) {
     return name.substr(0, end);
 }
 
-void SoundingNotes::track(const std::uint8_t* bytes, std::size_t size) {
-    if (size < 3) return;
-    const std::uint8_t kind = bytes[0] & 0xF0;
-    const std::size_t channel = bytes[0] & 0x0F;
-    const std::uint8_t key = bytes[1] & 0x7F;
-    if (kind == kNoteOn && bytes[2] > 0) {
+void SoundingNotes::track(MessageBytes message) {
+    if (message.size() < 3) return;
+    const std::uint8_t kind = message[0] & 0xF0;
+    const std::size_t channel = message[0] & 0x0F;
+    const std::uint8_t key = message[1] & 0x7F;
+    if (kind == kNoteOn && message[2] > 0) {
         sounding_[channel].set(key);
     } else if (kind == kNoteOn || kind == kNoteOff) {
         sounding_[channel].reset(key);
     }
-}
-
-std::vector<std::vector<std::uint8_t>> SoundingNotes::releaseMessages() const {
-    std::vector<std::vector<std::uint8_t>> messages;
-    for (std::uint8_t channel = 0; channel < 16; ++channel) {
-        for (std::uint8_t key = 0; key < 128; ++key) {
-            if (sounding_[channel].test(key)) messages.push_back({std::uint8_t(kNoteOff | channel), key, 0});
-        }
-    }
-    for (std::uint8_t channel = 0; channel < 16; ++channel) {
-        for (std::uint8_t pedal : kPedalControllers)
-            messages.push_back({std::uint8_t(kControlChange | channel), pedal, 0});
-    }
-    return messages;
 }
 
 void SoundingNotes::clear() { sounding_ = {}; }
@@ -90,11 +73,11 @@ MidiResult SystemMidiOut::finish(MidiResult result, std::string detail) {
     return result;
 }
 
-MidiResult SystemMidiOut::send(Session& session, const std::vector<std::uint8_t>& bytes) {
+MidiResult SystemMidiOut::deliver(Session& session, MessageBytes message) {
     if (!session.connection) return finish(midierr::kNoDriver, "the JACK server has stopped");
-    const MidiResult result = session.connection->send(bytes.data(), bytes.size());
+    const MidiResult result = session.connection->send(message);
     if (result != midierr::kOk) return finish(result, session.connection->failureDetail());
-    session.notes.track(bytes.data(), bytes.size());
+    session.notes.track(message);
     return result;
 }
 
@@ -156,54 +139,36 @@ MidiResult SystemMidiOut::settle(DeviceHandle handle) {
     return finish(result, std::move(detail));
 }
 
-MidiResult SystemMidiOut::shortMessage(DeviceHandle handle, std::uint32_t packed) {
+MidiResult SystemMidiOut::send(DeviceHandle handle, MessageBytes message) {
     Session* session = find(handle);
     if (session == nullptr) return finish(midierr::kInvalidHandle);
-    const std::vector<std::uint8_t> bytes = unpackShortMessage(packed);
-    if (bytes.empty()) return finish(midierr::kInvalidParam);
-    return send(*session, bytes);
+    if (!wellFormedMessage(message)) return finish(midierr::kInvalidParam);
+    return deliver(*session, message);
 }
 
 MidiResult SystemMidiOut::reset(DeviceHandle handle) {
     Session* session = find(handle);
     if (session == nullptr) return finish(midierr::kInvalidHandle);
     MidiResult first = midierr::kOk;
-    for (const auto& message : session->notes.releaseMessages()) {
+    session->notes.forEachRelease([&](MessageBytes message) {
         // A failed message does not stop the rest: every note that can be silenced is.
-        const MidiResult result = send(*session, message);
+        const MidiResult result = deliver(*session, message);
         if (first == midierr::kOk) first = result;
-    }
+    });
     session->notes.clear();
     return first;
 }
 
-MidiResult SystemMidiOut::prepareHeader(DeviceHandle handle, MidiHeader& header) {
+MidiResult SystemMidiOut::prepareLong(DeviceHandle handle, MessageBytes message) {
     if (find(handle) == nullptr) return finish(midierr::kInvalidHandle);
-    if (header.data == nullptr || header.bufferLength == 0) return finish(midierr::kInvalidParam);
-    header.flags |= midihdr::kPrepared;
+    if (message.empty() || message.front() != 0xF0 || !wellFormedMessage(message))
+        return finish(midierr::kInvalidParam);
     return midierr::kOk;
 }
 
-MidiResult SystemMidiOut::longMessage(DeviceHandle handle, MidiHeader& header) {
-    Session* session = find(handle);
-    if (session == nullptr) return finish(midierr::kInvalidHandle);
-    if ((header.flags & midihdr::kPrepared) == 0) return finish(midierr::kUnprepared);
-    if ((header.flags & midihdr::kInQueue) != 0) return finish(midierr::kStillPlaying);
-    if (header.data == nullptr || header.bufferLength == 0) return finish(midierr::kInvalidParam);
-    header.flags &= ~midihdr::kDone;
-    // Sending is synchronous: the header is in the queue only while the backend takes the bytes.
-    header.flags |= midihdr::kInQueue;
-    const MidiResult result =
-        send(*session, std::vector<std::uint8_t>(header.data, header.data + header.bufferLength));
-    header.flags &= ~midihdr::kInQueue;
-    if (result == midierr::kOk) header.flags |= midihdr::kDone;
-    return result;
-}
-
-MidiResult SystemMidiOut::unprepareHeader(DeviceHandle handle, MidiHeader& header) {
+MidiResult SystemMidiOut::unprepareLong(DeviceHandle handle, MessageBytes /*message*/) {
+    // Sending is synchronous: the bytes are the caller's again as soon as send returns.
     if (find(handle) == nullptr) return finish(midierr::kInvalidHandle);
-    if ((header.flags & midihdr::kInQueue) != 0) return finish(midierr::kStillPlaying);
-    header.flags &= ~midihdr::kPrepared;
     return midierr::kOk;
 }
 

@@ -22,12 +22,6 @@ inline constexpr int kMessagePauseMs = 50;
 /// The real pause: a plain sleep of the calling thread.
 void sleepPause(int milliseconds);
 
-/// Packs a short message: status in bits 0-7, data 1 in bits 8-15, data 2 in bits 16-23.
-constexpr std::uint32_t packShortMessage(int status, int data1, int data2) {
-    return static_cast<std::uint32_t>(status) + static_cast<std::uint32_t>(data1) * 256u +
-           static_cast<std::uint32_t>(data2) * 65536u;
-}
-
 /// The send procedures every subsystem uses.
 class modAPIMidi {
   public:
@@ -36,7 +30,8 @@ class modAPIMidi {
     void SendControlChange(int controller, int value, int channel);
     void SendProgramChange(int program, int channel);
     void SendPitchBend(int leastSignificant, int mostSignificant, int channel);
-    /// Sends a system-exclusive message as one long message: prepare, send, unprepare.
+    /// Sends a system-exclusive message as one long message: prepare, send, unprepare; each step's failure
+    /// shows its own error box and ends the procedure.
     void SendSysEx(const ByteString& message);
     /// "Error in <context>" CR LF <description of result>.
     void ShowMidiError(const std::string& context, MidiResult result);
@@ -55,7 +50,9 @@ class modAPIMidi {
     void pause(int milliseconds) { pause_(milliseconds); }
 
   private:
-    void sendShortThenPause(std::uint32_t packed);
+    /// Sends the channel message status, data1[, data2] (as many data bytes as the status calls for).
+    void sendChannel(int status, int data1, int data2);
+    void sendChannelThenPause(int status, int data1, int data2);
 
     MidiOutPort& port_;
     OutputState& state_;

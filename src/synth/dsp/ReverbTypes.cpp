@@ -2,8 +2,8 @@
 #include <array>
 #include <cstddef>
 
-#include "synth/dsp/ReverbSetting.h"
 #include "core/xg/XgEffectTypes.h"
+#include "synth/dsp/ReverbSetting.h"
 
 namespace keyvora {
 

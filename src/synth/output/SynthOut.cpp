@@ -90,14 +90,14 @@ class SynthConnection : public OutputConnection {
         return midierr::kNoAudioOutput;
     }
 
-    MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
-        if (size == 0) return midierr::kInvalidParam;
+    MidiResult send(MessageBytes message) override {
+        if (message.empty()) return midierr::kInvalidParam;
         if (rateChanged()) return midierr::kNoDriver;
-        if (bytes[0] != 0xF0) return engine_->receive({bytes, size}) ? midierr::kOk : midierr::kInvalidParam;
+        if (message.front() != 0xF0) return engine_->receive(message) ? midierr::kOk : midierr::kInvalidParam;
         failureDetail_.clear();
-        if (size < 2 || bytes[size - 1] != 0xF7) return midierr::kInvalidParam;
+        if (message.size() < 2 || message.back() != 0xF7) return midierr::kInvalidParam;
         FluidLog::clear();
-        if (engine_->receive({bytes, size})) return midierr::kOk;
+        if (engine_->receive(message)) return midierr::kOk;
         failureDetail_ = FluidLog::take();
         return midierr::kError;
     }

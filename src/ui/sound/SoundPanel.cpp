@@ -15,6 +15,20 @@
 namespace keyvora {
 
 SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), model_(model) {
+    makeSliders(client);
+    makeLists(client);
+    makeSwitches(client);
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+    timer1_->setInterval(1);
+    timer1_->setTimerType(Qt::PreciseTimer);
+    connect(timer1_, &QTimer::timeout, this, &SoundPanel::askForTick);
+
+    model_.setListener(this);
+    model_.setHost(this);
+}
+
+void SoundPanel::makeSliders(QWidget* client) {
     for (const SliderRow& row : kSliderRows) {
         const SoundSlider id = row.id;
         const SliderPlace& at = sliderPlace(id);
@@ -39,6 +53,9 @@ SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), mo
                 [this, id](int value) { model_.setValue(id, value); });
         connect(label, &ClickLabel::clicked, this, [this, id] { model_.restoreDefault(id); });
     }
+}
+
+void SoundPanel::makeLists(QWidget* client) {
     for (const EffectListRow& row : kEffectListRows) {
         const EffectList id = row.id;
         auto* list = new QComboBox(client);
@@ -57,6 +74,9 @@ SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), mo
             model_.chooseEntry(id, shown < 0 ? -1 : list->itemData(shown).toInt());
         });
     }
+}
+
+void SoundPanel::makeSwitches(QWidget* client) {
     for (const SwitchRow& row : kSwitchRows) {
         const SoundSwitch id = row.id;
         const ControlPlace<SoundSwitch>& at = kSwitchPlaces[index(id)];
@@ -67,14 +87,6 @@ SoundPanel::SoundPanel(QWidget* client, SoundModel& model) : QObject(client), mo
         switches_[index(id)] = button;
         connect(button, &QPushButton::toggled, this, [this, id](bool on) { model_.setOn(id, on); });
     }
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName("Timer1");
-    timer1_->setInterval(1);
-    timer1_->setTimerType(Qt::PreciseTimer);
-    connect(timer1_, &QTimer::timeout, this, &SoundPanel::askForTick);
-
-    model_.setListener(this);
-    model_.setHost(this);
 }
 
 void SoundPanel::askForTick() {

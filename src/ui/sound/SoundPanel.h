@@ -66,6 +66,11 @@ class SoundPanel : public QObject, private SoundModel::Listener, private SoundMo
     void setTimer1Enabled(bool enabled) override;
     void processPendingEvents() override;
 
+    /// The sliders with their captions, the effect lists and the switches, on the client area; each
+    /// reports the user's changes to the model.
+    void makeSliders(QWidget* client);
+    void makeLists(QWidget* client);
+    void makeSwitches(QWidget* client);
     /// Timer1 fired: queues one tick of the glide unless one is waiting already.
     void askForTick();
 

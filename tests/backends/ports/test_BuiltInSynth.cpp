@@ -81,7 +81,7 @@ TEST(BuiltInSynthTest, ListingMapsNothingAndClosingUnmapsEverythingOpeningMapped
     ASSERT_EQ(synth.open(0, connection), midierr::kOk) << synth.failureDetail();
     EXPECT_EQ(mappedSynthLibraries(), allSynthLibraries());
     const std::array<std::uint8_t, 3> noteOn{0x90, 60, 127};
-    EXPECT_EQ(connection->send(noteOn.data(), noteOn.size()), midierr::kOk);
+    EXPECT_EQ(connection->send(noteOn), midierr::kOk);
     std::unique_ptr<OutputConnection> second;
     EXPECT_EQ(synth.open(0, second), midierr::kAllocated);
 
@@ -112,7 +112,7 @@ TEST(BuiltInSynthTest, PreparedAheadTheOpenReportsWhatThePreparationMet) {
     ready.prepareToOpen(0);
     ASSERT_EQ(ready.open(0, connection), midierr::kOk) << ready.failureDetail();
     const std::array<std::uint8_t, 3> noteOn{0x90, 60, 127};
-    EXPECT_EQ(connection->send(noteOn.data(), noteOn.size()), midierr::kOk);
+    EXPECT_EQ(connection->send(noteOn), midierr::kOk);
     std::unique_ptr<OutputConnection> second;
     EXPECT_EQ(ready.open(0, second), midierr::kAllocated) << "open, even while still in the making";
     EXPECT_EQ(connection->settle(), midierr::kOk) << connection->failureDetail();

@@ -10,12 +10,12 @@
 #include <chrono>
 #include <thread>
 
-#include "backends/ports/SystemPortFactory.h"
 #include "core/midi/modAPIMidi.h"
 #include "core/options/DeviceSelection.h"
 #include "core/state/SharedState.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackTestServer.h"
+#include "support/SystemPort.h"
 
 namespace keyvora {
 namespace {
@@ -48,7 +48,7 @@ class JackDeviceTest : public ::testing::Test {
     }
 
     JackTestServer server;  // first in, last out: every client is gone before the server stops
-    std::unique_ptr<MidiOutPort> port = createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
+    std::unique_ptr<MidiOutPort> port = test::createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
     SharedState state;
     std::vector<std::string> boxes;
     std::vector<int> pauses;
@@ -220,7 +220,7 @@ TEST(NoJackServer, NoDevicesFromJackAndNothingOnStderr) {
     for (const bool ahead : {false, true}) {
         SCOPED_TRACE(ahead ? "prepared ahead" : "listed at once");
         ::testing::internal::CaptureStderr();
-        std::unique_ptr<MidiOutPort> port = createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
+        std::unique_ptr<MidiOutPort> port = test::createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
         if (ahead) port->prepare();  // finds no server, on a thread of its own
         const int count = port->deviceCount();
         DeviceHandle handle = 0;

@@ -23,8 +23,8 @@ struct Devices {
     struct Connection : OutputConnection {
         Connection(Devices& devices, std::shared_ptr<void> lifetime)
             : devices(devices), lifetime(std::move(lifetime)) {}
-        MidiResult send(const std::uint8_t* bytes, std::size_t size) override {
-            devices.sent.emplace_back(bytes, bytes + size);
+        MidiResult send(MessageBytes message) override {
+            devices.sent.emplace_back(message.begin(), message.end());
             return midierr::kOk;
         }
         Devices& devices;
@@ -52,9 +52,7 @@ struct Devices {
     std::vector<Bytes> sent;
 };
 
-MidiResult send(OutputConnection& connection, const Bytes& bytes) {
-    return connection.send(bytes.data(), bytes.size());
-}
+MidiResult send(OutputConnection& connection, const Bytes& bytes) { return connection.send(bytes); }
 
 TEST(PreparedOpen, TheOpenHandsOverWhatWasPreparedAndTheDeviceIsOpenWhileItsConnectionLives) {
     Devices devices;

@@ -35,10 +35,10 @@ class RecordingPortTest : public ::testing::Test {
 
 TEST_F(RecordingPortTest, ResetDeliversTheNoteOffsThenThePedalReleasesAfterThePausesBeforeIt) {
     const DeviceHandle handle = open(kMidiMapper);
-    port.shortMessage(handle, packShortMessage(0x93, 60, 100));
+    port.send(handle, Bytes{0x93, 60, 100});
     port.notePause(50);
-    port.shortMessage(handle, packShortMessage(0x90, 64, 90));
-    port.shortMessage(handle, packShortMessage(0x80, 64, 0));
+    port.send(handle, Bytes{0x90, 64, 90});
+    port.send(handle, Bytes{0x80, 64, 0});
     ASSERT_EQ(port.reset(handle), midierr::kOk);
 
     EXPECT_EQ(calls(), (std::vector<Call>{Call::Open, Call::Short, Call::Pause, Call::Short, Call::Short,
@@ -56,7 +56,7 @@ TEST_F(RecordingPortTest, ResetDeliversTheNoteOffsThenThePedalReleasesAfterThePa
     EXPECT_EQ(port.sentMessages(), expectedAll);
 }
 
-TEST_F(RecordingPortTest, KeepsThePortsRulesForOpeningHeadersAndNames) {
+TEST_F(RecordingPortTest, KeepsThePortsRulesForOpeningSystemExclusiveAndNames) {
     const DeviceHandle synth = open(kMidiMapper);
     DeviceHandle again = 0;
     EXPECT_EQ(port.open(again, kMidiMapper), midierr::kAllocated);  // one device is opened once
@@ -67,11 +67,11 @@ TEST_F(RecordingPortTest, KeepsThePortsRulesForOpeningHeadersAndNames) {
     EXPECT_EQ(port.events().back().deviceId, 0);
 
     const Bytes sysEx = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
-    MidiHeader header{sysEx.data(), static_cast<std::uint32_t>(sysEx.size())};
-    EXPECT_EQ(port.longMessage(synth, header), midierr::kUnprepared);
-    ASSERT_EQ(port.prepareHeader(synth, header), midierr::kOk);
-    ASSERT_EQ(port.longMessage(synth, header), midierr::kOk);
-    EXPECT_EQ(header.flags, midihdr::kPrepared | midihdr::kDone);
+    EXPECT_EQ(port.prepareLong(synth, Bytes{0x90, 60, 100}), midierr::kInvalidParam);  // not system-exclusive
+    ASSERT_EQ(port.prepareLong(synth, sysEx), midierr::kOk);
+    ASSERT_EQ(port.send(synth, sysEx), midierr::kOk);
+    EXPECT_EQ(port.events().back().call, Call::Long);
+    ASSERT_EQ(port.unprepareLong(synth, sysEx), midierr::kOk);
     EXPECT_EQ(port.sentMessages(), std::vector<Bytes>{sysEx});
     EXPECT_EQ(port.events().back().deviceId, kMidiMapper);
 
@@ -93,7 +93,7 @@ TEST_F(RecordingPortTest, AChosenCallFailsWithItsCodeAndReachesNoDevice) {
     port.failOn(Call::Open, midierr::kOk);
     handle = open(kMidiMapper);
     port.failOn(Call::Short, midierr::kError);
-    EXPECT_EQ(port.shortMessage(handle, packShortMessage(0x90, 60, 100)), midierr::kError);
+    EXPECT_EQ(port.send(handle, Bytes{0x90, 60, 100}), midierr::kError);
     EXPECT_TRUE(port.sentMessages().empty());
     EXPECT_EQ(port.count(Call::Short), 1);
     EXPECT_EQ(port.events().back().bytes, (Bytes{0x90, 60, 100}));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The system port's own rules, over fake backends: handles, headers, short-message bytes, reset and a
-// JACK server that stops under the port.
+// The system port's own rules, over fake backends: handles, system-exclusive messages, the form of a
+// message, reset and a JACK server that stops under the port.
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,8 @@ TEST_F(SystemMidiOutTest, OpenGivesEachDeviceItsOwnNonZeroHandleAndRoutesToIt) {
     EXPECT_NE(portB, 0u);
     EXPECT_NE(synth, portB);
 
-    EXPECT_EQ(port->shortMessage(synth, packShortMessage(0x90, 60, 100)), midierr::kOk);
-    EXPECT_EQ(port->shortMessage(portB, packShortMessage(0xB0, 7, 100)), midierr::kOk);
+    EXPECT_EQ(port->send(synth, Bytes{0x90, 60, 100}), midierr::kOk);
+    EXPECT_EQ(port->send(portB, Bytes{0xB0, 7, 100}), midierr::kOk);
     ASSERT_EQ(mapper->sent.size(), 1u);
     EXPECT_EQ(mapper->sent[0], (std::pair<int, Bytes>{0, {0x90, 60, 100}}));
     ASSERT_EQ(devices->sent.size(), 1u);
@@ -70,16 +70,14 @@ TEST_F(SystemMidiOutTest, MessagesSentWhileTheDeviceIsMadeReachItInOrderOnceItIs
     mapper->beingMade = true;
     DeviceHandle handle = 0;
     ASSERT_EQ(port->open(handle, kMidiMapper), midierr::kOk);
-    EXPECT_EQ(port->shortMessage(handle, packShortMessage(0xB0, 7, 90)), midierr::kOk);
+    EXPECT_EQ(port->send(handle, Bytes{0xB0, 7, 90}), midierr::kOk);
     const std::vector<std::uint8_t> systemOn{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
-    MidiHeader header{systemOn.data(), static_cast<std::uint32_t>(systemOn.size()),
-                      static_cast<std::uint32_t>(systemOn.size())};
-    ASSERT_EQ(port->prepareHeader(handle, header), midierr::kOk);
-    EXPECT_EQ(port->longMessage(handle, header), midierr::kOk);
+    ASSERT_EQ(port->prepareLong(handle, systemOn), midierr::kOk);
+    EXPECT_EQ(port->send(handle, systemOn), midierr::kOk);
     EXPECT_TRUE(mapper->sent.empty()) << "nothing reaches a device before it is made";
 
     mapper->made = true;
-    EXPECT_EQ(port->shortMessage(handle, packShortMessage(0x90, 60, 100)), midierr::kOk);
+    EXPECT_EQ(port->send(handle, Bytes{0x90, 60, 100}), midierr::kOk);
     using Bytes = std::vector<std::uint8_t>;
     const std::vector<std::pair<int, Bytes>> inOrder = {
         {0, Bytes{0xB0, 7, 90}}, {0, systemOn}, {0, Bytes{0x90, 60, 100}}};
@@ -99,7 +97,7 @@ TEST_F(SystemMidiOutTest, MessagesSentWhileTheDeviceIsMadeReachItInOrderOnceItIs
     mapper->made = false;
     mapper->sent.clear();
     ASSERT_EQ(port->open(other, kMidiMapper), midierr::kOk);
-    EXPECT_EQ(port->shortMessage(other, packShortMessage(0xC0, 5, 0)), midierr::kOk);
+    EXPECT_EQ(port->send(other, Bytes{0xC0, 5}), midierr::kOk);
     EXPECT_TRUE(mapper->sent.empty());
     EXPECT_EQ(port->settle(other), midierr::kOk);
     EXPECT_EQ(mapper->sent, (std::vector<std::pair<int, Bytes>>{{0, Bytes{0xC0, 5}}}));
@@ -113,13 +111,13 @@ TEST_F(SystemMidiOutTest, AnOpenThatFailsOnceTheDeviceIsMadeIsReportedBySettleAn
     ASSERT_EQ(port->open(handle, kMidiMapper), midierr::kOk);
     mapper->made = true;
     // Sends after the failure are dropped quietly: settle reports it, once.
-    EXPECT_EQ(port->shortMessage(handle, packShortMessage(0x90, 60, 100)), midierr::kOk);
+    EXPECT_EQ(port->send(handle, Bytes{0x90, 60, 100}), midierr::kOk);
     EXPECT_EQ(port->settle(handle), midierr::kNoSoundFont);
     EXPECT_EQ(port->errorText(midierr::kNoSoundFont),
               describeMidiResult(midierr::kNoSoundFont) + " (no .sf2 file in /nowhere)");
     EXPECT_TRUE(mapper->sent.empty());
     // A failed open leaves nothing open.
-    EXPECT_EQ(port->shortMessage(handle, packShortMessage(0x90, 60, 100)), midierr::kInvalidHandle);
+    EXPECT_EQ(port->send(handle, Bytes{0x90, 60, 100}), midierr::kInvalidHandle);
     EXPECT_EQ(port->close(handle), midierr::kInvalidHandle);
     // The device opens afresh.
     mapper->madeFailure = midierr::kOk;
@@ -154,7 +152,7 @@ TEST_F(SystemMidiOutTest, AnOpenDeviceIsAllocatedUntilClosed) {
     EXPECT_EQ(devices->closed, 1);
     EXPECT_EQ(port->open(second, 0), midierr::kOk);
     EXPECT_NE(second, first);  // a stale handle never reaches the new connection
-    EXPECT_EQ(port->shortMessage(first, packShortMessage(0xB0, 7, 0)), midierr::kInvalidHandle);
+    EXPECT_EQ(port->send(first, Bytes{0xB0, 7, 0}), midierr::kInvalidHandle);
 }
 
 TEST_F(SystemMidiOutTest, DestroyingThePortClosesWhatIsOpenBeforeTheBackendsGo) {
@@ -169,7 +167,7 @@ TEST_F(SystemMidiOutTest, DestroyingThePortClosesWhatIsOpenBeforeTheBackendsGo) 
 
 struct HandleCase {
     const char* what;
-    std::function<MidiResult(MidiOutPort&, DeviceHandle, MidiHeader&)> call;
+    std::function<MidiResult(MidiOutPort&, DeviceHandle, MessageBytes)> call;
 };
 
 void PrintTo(const HandleCase& c, std::ostream* out) { *out << c.what; }
@@ -180,102 +178,61 @@ TEST_P(ClosedHandleTest, EveryCallOnNoOrAClosedDeviceIsInvalidHandleAndSendsNoth
     const DeviceHandle closed = openDevice(0);
     ASSERT_EQ(port->close(closed), midierr::kOk);
     static const std::uint8_t kSysEx[] = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
-    for (DeviceHandle handle : {DeviceHandle{0}, closed, DeviceHandle{0xBAD}}) {
-        MidiHeader header{kSysEx, sizeof kSysEx, sizeof kSysEx};
-        header.flags = midihdr::kPrepared;
-        EXPECT_EQ(GetParam().call(*port, handle, header), midierr::kInvalidHandle) << "handle " << handle;
-    }
+    for (DeviceHandle handle : {DeviceHandle{0}, closed, DeviceHandle{0xBAD}})
+        EXPECT_EQ(GetParam().call(*port, handle, kSysEx), midierr::kInvalidHandle) << "handle " << handle;
     EXPECT_TRUE(devices->sent.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ClosedHandleTest,
     ::testing::Values(
-        HandleCase{"close", [](MidiOutPort& p, DeviceHandle h, MidiHeader&) { return p.close(h); }},
+        HandleCase{"close", [](MidiOutPort& p, DeviceHandle h, MessageBytes) { return p.close(h); }},
         HandleCase{"short",
-                   [](MidiOutPort& p, DeviceHandle h, MidiHeader&) { return p.shortMessage(h, 0x6407B0); }},
-        HandleCase{"reset", [](MidiOutPort& p, DeviceHandle h, MidiHeader&) { return p.reset(h); }},
+                   [](MidiOutPort& p, DeviceHandle h, MessageBytes) {
+                       return p.send(h, Bytes{0xB0, 0x07, 0x64});
+                   }},
+        HandleCase{"reset", [](MidiOutPort& p, DeviceHandle h, MessageBytes) { return p.reset(h); }},
         HandleCase{"prepare",
-                   [](MidiOutPort& p, DeviceHandle h, MidiHeader& m) { return p.prepareHeader(h, m); }},
-        HandleCase{"long", [](MidiOutPort& p, DeviceHandle h, MidiHeader& m) { return p.longMessage(h, m); }},
+                   [](MidiOutPort& p, DeviceHandle h, MessageBytes m) { return p.prepareLong(h, m); }},
+        HandleCase{"long", [](MidiOutPort& p, DeviceHandle h, MessageBytes m) { return p.send(h, m); }},
         HandleCase{"unprepare",
-                   [](MidiOutPort& p, DeviceHandle h, MidiHeader& m) { return p.unprepareHeader(h, m); }}),
+                   [](MidiOutPort& p, DeviceHandle h, MessageBytes m) { return p.unprepareLong(h, m); }}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// --- long messages and their headers ---
+// --- system-exclusive messages ---
 
-class HeaderTest : public SystemMidiOutTest {
+class SystemExclusiveTest : public SystemMidiOutTest {
   protected:
-    HeaderTest() : handle(openDevice(0)) {
-        header.data = message.data();
-        header.bufferLength = static_cast<std::uint32_t>(message.size());
-        header.bytesRecorded = header.bufferLength;
-    }
+    SystemExclusiveTest() : handle(openDevice(0)) {}
 
     Bytes message{0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x00, 0x01, 0x10, 0xF7};
     DeviceHandle handle;
-    MidiHeader header;
 };
 
-TEST_F(HeaderTest, PrepareSendUnprepareSendsTheHeadersBytesExactly) {
-    EXPECT_EQ(port->prepareHeader(handle, header), midierr::kOk);
-    EXPECT_EQ(header.flags, midihdr::kPrepared);
-    EXPECT_EQ(port->longMessage(handle, header), midierr::kOk);
-    EXPECT_EQ(header.flags, midihdr::kPrepared | midihdr::kDone);
-    EXPECT_EQ(port->unprepareHeader(handle, header), midierr::kOk);
-    EXPECT_EQ(header.flags & midihdr::kPrepared, 0u);
+TEST_F(SystemExclusiveTest, PrepareSendUnprepareSendsTheMessagesBytesExactly) {
+    EXPECT_EQ(port->prepareLong(handle, message), midierr::kOk);
+    EXPECT_EQ(port->send(handle, message), midierr::kOk);
+    EXPECT_EQ(port->unprepareLong(handle, message), midierr::kOk);
     ASSERT_EQ(devices->sent.size(), 1u);
     EXPECT_EQ(devices->sent[0].second, message);
 }
 
-TEST_F(HeaderTest, TheBufferLengthDecidesHowManyBytesGo) {
-    header.bufferLength = 4;
-    ASSERT_EQ(port->prepareHeader(handle, header), midierr::kOk);
-    ASSERT_EQ(port->longMessage(handle, header), midierr::kOk);
-    ASSERT_EQ(devices->sent.size(), 1u);
-    EXPECT_EQ(devices->sent[0].second, (Bytes{0xF0, 0x43, 0x10, 0x4C}));
-}
-
-TEST_F(HeaderTest, AnUnpreparedHeaderIsRefusedAndNothingIsSent) {
-    EXPECT_EQ(port->longMessage(handle, header), midierr::kUnprepared);
-    ASSERT_EQ(port->prepareHeader(handle, header), midierr::kOk);
-    ASSERT_EQ(port->unprepareHeader(handle, header), midierr::kOk);
-    EXPECT_EQ(port->longMessage(handle, header), midierr::kUnprepared);
+TEST_F(SystemExclusiveTest, OnlyAWholeSystemExclusiveMessageCanBePrepared) {
+    for (const Bytes& refused :
+         {Bytes{}, Bytes{0xF0, 0x43, 0x10, 0x4C}, Bytes{0xB0, 0x07, 0x64}, Bytes{0xF7}})
+        EXPECT_EQ(port->prepareLong(handle, refused), midierr::kInvalidParam) << refused.size() << " bytes";
     EXPECT_TRUE(devices->sent.empty());
 }
 
-TEST_F(HeaderTest, AHeaderInTheQueueCannotBeSentAgainOrUnprepared) {
-    header.flags = midihdr::kPrepared | midihdr::kInQueue;
-    EXPECT_EQ(port->longMessage(handle, header), midierr::kStillPlaying);
-    EXPECT_EQ(port->unprepareHeader(handle, header), midierr::kStillPlaying);
-    EXPECT_TRUE(devices->sent.empty());
-}
-
-TEST_F(HeaderTest, UnpreparingAHeaderWhoseFlagsWereClearedSucceeds) {
-    // The send steps clear the flags before they unprepare.
-    ASSERT_EQ(port->prepareHeader(handle, header), midierr::kOk);
-    header.flags = 0;
-    EXPECT_EQ(port->unprepareHeader(handle, header), midierr::kOk);
-}
-
-TEST_F(HeaderTest, AHeaderWithoutBytesCannotBePrepared) {
-    MidiHeader empty;
-    EXPECT_EQ(port->prepareHeader(handle, empty), midierr::kInvalidParam);
-    header.bufferLength = 0;
-    EXPECT_EQ(port->prepareHeader(handle, header), midierr::kInvalidParam);
-    EXPECT_EQ(header.flags, 0u);
-}
-
-TEST_F(HeaderTest, AFailedSendLeavesTheHeaderNotDoneAndCarriesTheDevicesWords) {
+TEST_F(SystemExclusiveTest, AFailedSendCarriesTheDevicesWords) {
     devices->sendFailure = midierr::kError;
-    ASSERT_EQ(port->prepareHeader(handle, header), midierr::kOk);
-    EXPECT_EQ(port->longMessage(handle, header), midierr::kError);
-    EXPECT_EQ(header.flags, midihdr::kPrepared);
+    ASSERT_EQ(port->prepareLong(handle, message), midierr::kOk);
+    EXPECT_EQ(port->send(handle, message), midierr::kError);
     EXPECT_EQ(port->errorText(midierr::kError),
               describeMidiResult(midierr::kError) + " (fake device refused)");
 }
 
-TEST_F(HeaderTest, TheSendProceduresReachTheDeviceWithoutAnErrorBox) {
+TEST_F(SystemExclusiveTest, TheSendProceduresReachTheDeviceWithoutAnErrorBox) {
     SharedState state;
     state.MidiOutHandle = handle;
     std::vector<std::string> boxes;
@@ -283,29 +240,30 @@ TEST_F(HeaderTest, TheSendProceduresReachTheDeviceWithoutAnErrorBox) {
         *port, state, [](int) {}, [&boxes](const std::string& text) { boxes.push_back(text); });
     midi.SendSysEx(message);
     midi.SendControlChange(7, 100, 0);
+    midi.SendProgramChange(5, 9);
     EXPECT_TRUE(boxes.empty());
-    ASSERT_EQ(devices->sent.size(), 2u);
+    ASSERT_EQ(devices->sent.size(), 3u);
     EXPECT_EQ(devices->sent[0].second, message);
     EXPECT_EQ(devices->sent[1].second, (Bytes{0xB0, 0x07, 0x64}));
+    EXPECT_EQ(devices->sent[2].second, (Bytes{0xC9, 0x05}));
 }
 
-// --- short messages ---
+// --- the form of a message ---
 
-struct UnpackCase {
+struct FormCase {
     const char* what;
-    std::uint32_t packed;
     Bytes bytes;
+    bool wellFormed;
 };
 
-void PrintTo(const UnpackCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const FormCase& c, std::ostream* out) { *out << c.what; }
 
-class UnpackTest : public SystemMidiOutTest, public ::testing::WithParamInterface<UnpackCase> {};
+class MessageFormTest : public SystemMidiOutTest, public ::testing::WithParamInterface<FormCase> {};
 
-TEST_P(UnpackTest, SendsTheBytesTheStatusCallsFor) {
-    EXPECT_EQ(unpackShortMessage(GetParam().packed), GetParam().bytes);
+TEST_P(MessageFormTest, AWellFormedMessageGoesOutAsItIsAndAnyOtherIsRefused) {
     const DeviceHandle handle = openDevice(0);
-    const MidiResult result = port->shortMessage(handle, GetParam().packed);
-    if (GetParam().bytes.empty()) {
+    const MidiResult result = port->send(handle, GetParam().bytes);
+    if (!GetParam().wellFormed) {
         EXPECT_EQ(result, midierr::kInvalidParam);
         EXPECT_TRUE(devices->sent.empty());
     } else {
@@ -315,23 +273,21 @@ TEST_P(UnpackTest, SendsTheBytesTheStatusCallsFor) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, UnpackTest,
-                         ::testing::Values(UnpackCase{"control_change", 0x6407B0, {0xB0, 0x07, 0x64}},
-                                           UnpackCase{"program_change_two_bytes", 0x05C9, {0xC9, 0x05}},
-                                           UnpackCase{"channel_pressure_two_bytes", 0x7F40D3, {0xD3, 0x40}},
-                                           UnpackCase{"pitch_bend", 0x4000E0, {0xE0, 0x00, 0x40}},
-                                           UnpackCase{"note_on", 0x7F3C90, {0x90, 0x3C, 0x7F}},
-                                           UnpackCase{"note_off", 0x003C8F, {0x8F, 0x3C, 0x00}},
-                                           UnpackCase{"key_pressure", 0x203CA1, {0xA1, 0x3C, 0x20}},
-                                           UnpackCase{"high_byte_ignored", 0xFF6407B0, {0xB0, 0x07, 0x64}},
-                                           UnpackCase{"song_position", 0x0201F2, {0xF2, 0x01, 0x02}},
-                                           UnpackCase{"song_select", 0x0203F3, {0xF3, 0x03}},
-                                           UnpackCase{"clock", 0x0203F8, {0xF8}},
-                                           UnpackCase{"system_reset", 0xFF, {0xFF}},
-                                           UnpackCase{"no_status", 0x64073C, {}},
-                                           UnpackCase{"sysex_start", 0x0043F0, {}},
-                                           UnpackCase{"sysex_end", 0xF7, {}}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Messages, MessageFormTest,
+    ::testing::Values(
+        FormCase{"control_change", {0xB0, 0x07, 0x64}, true},
+        FormCase{"program_change_two_bytes", {0xC9, 0x05}, true},
+        FormCase{"program_change_three_bytes", {0xC9, 0x05, 0x00}, false},
+        FormCase{"channel_pressure_two_bytes", {0xD3, 0x40}, true},
+        FormCase{"pitch_bend", {0xE0, 0x00, 0x40}, true}, FormCase{"note_on", {0x90, 0x3C, 0x7F}, true},
+        FormCase{"note_off", {0x8F, 0x3C, 0x00}, true}, FormCase{"note_on_short", {0x90, 0x3C}, false},
+        FormCase{"key_pressure", {0xA1, 0x3C, 0x20}, true},
+        FormCase{"song_position", {0xF2, 0x01, 0x02}, true}, FormCase{"song_select", {0xF3, 0x03}, true},
+        FormCase{"clock", {0xF8}, true}, FormCase{"system_reset", {0xFF}, true},
+        FormCase{"no_status", {0x3C, 0x07, 0x64}, false}, FormCase{"empty", {}, false},
+        FormCase{"sysex_unended", {0xF0, 0x43, 0x10}, false}, FormCase{"sysex_end_alone", {0xF7}, false}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // --- reset ---
 
@@ -352,14 +308,13 @@ std::vector<Bytes> sentBytes(const FakeBackend& backend, std::size_t from) {
 
 TEST_F(SystemMidiOutTest, ResetStopsTheSoundingNotesInOrderThenReleasesThePedals) {
     const DeviceHandle handle = openDevice(0);
-    for (std::uint32_t message :
-         {packShortMessage(0x9F, 70, 90),   // channel 16, sounding
-          packShortMessage(0x90, 64, 100),  // stopped by velocity 0 below
-          packShortMessage(0x90, 60, 100),  // sounding
-          packShortMessage(0x93, 10, 1),    // sounding
-          packShortMessage(0x99, 38, 127),  // stopped by note-off below
-          packShortMessage(0x90, 64, 0), packShortMessage(0x89, 38, 64), packShortMessage(0xB0, 64, 127)}) {
-        ASSERT_EQ(port->shortMessage(handle, message), midierr::kOk);
+    for (const Bytes& message : {Bytes{0x9F, 70, 90},   // channel 16, sounding
+                                 Bytes{0x90, 64, 100},  // stopped by velocity 0 below
+                                 Bytes{0x90, 60, 100},  // sounding
+                                 Bytes{0x93, 10, 1},    // sounding
+                                 Bytes{0x99, 38, 127},  // stopped by note-off below
+                                 Bytes{0x90, 64, 0}, Bytes{0x89, 38, 64}, Bytes{0xB0, 64, 127}}) {
+        ASSERT_EQ(port->send(handle, message), midierr::kOk);
     }
     const std::size_t before = devices->sent.size();
     EXPECT_EQ(port->reset(handle), midierr::kOk);
@@ -377,7 +332,7 @@ TEST_F(SystemMidiOutTest, ResetStopsTheSoundingNotesInOrderThenReleasesThePedals
 TEST_F(SystemMidiOutTest, ANoteThatFailedToGoOutIsNotSilencedLater) {
     const DeviceHandle handle = openDevice(0);
     devices->sendFailure = midierr::kError;
-    EXPECT_EQ(port->shortMessage(handle, packShortMessage(0x90, 60, 100)), midierr::kError);
+    EXPECT_EQ(port->send(handle, Bytes{0x90, 60, 100}), midierr::kError);
     devices->sendFailure = midierr::kOk;
     EXPECT_EQ(port->reset(handle), midierr::kOk);
     EXPECT_EQ(sentBytes(*devices, 0), allPedalsOff());
@@ -386,7 +341,7 @@ TEST_F(SystemMidiOutTest, ANoteThatFailedToGoOutIsNotSilencedLater) {
 TEST_F(SystemMidiOutTest, EachDeviceKeepsItsOwnSoundingNotes) {
     const DeviceHandle a = openDevice(0);
     const DeviceHandle b = openDevice(1);
-    ASSERT_EQ(port->shortMessage(a, packShortMessage(0x90, 60, 100)), midierr::kOk);
+    ASSERT_EQ(port->send(a, Bytes{0x90, 60, 100}), midierr::kOk);
     devices->sent.clear();
     EXPECT_EQ(port->reset(b), midierr::kOk);
     EXPECT_EQ(sentBytes(*devices, 0), allPedalsOff());
@@ -446,23 +401,23 @@ TEST_F(ServerLossTest, TheLostDeviceIsClosedBeforeTheServersLinkAndRefusesEveryS
     EXPECT_FALSE(port->lost(synth));
     EXPECT_EQ(log, (std::vector<std::string>{"closed", "server link dropped"}));
 
-    EXPECT_EQ(port->shortMessage(yamaha, packShortMessage(0x90, 60, 127)), midierr::kNoDriver);
+    EXPECT_EQ(port->send(yamaha, Bytes{0x90, 60, 127}), midierr::kNoDriver);
     EXPECT_NE(port->errorText(midierr::kNoDriver).find("the JACK server has stopped"), std::string::npos);
     EXPECT_TRUE(devices->sent.empty());
     // The synthesizer does not go with the server.
-    EXPECT_EQ(port->shortMessage(synth, packShortMessage(0x90, 60, 127)), midierr::kOk);
+    EXPECT_EQ(port->send(synth, Bytes{0x90, 60, 127}), midierr::kOk);
     EXPECT_EQ(mapper->sent.size(), 1u);
 }
 
 TEST_F(ServerLossTest, ALostDeviceClosesAndOpensAgainWhenTheServerIsBack) {
-    EXPECT_EQ(port->shortMessage(yamaha, packShortMessage(0x90, 60, 127)), midierr::kOk);
+    EXPECT_EQ(port->send(yamaha, Bytes{0x90, 60, 127}), midierr::kOk);
     server->stop();
     DeviceHandle again = 0;
     EXPECT_EQ(port->open(again, 0), midierr::kAllocated);  // until the lost handle is closed
     EXPECT_EQ(port->close(yamaha), midierr::kOk);
     EXPECT_EQ(port->open(again, 0), midierr::kOk);
     EXPECT_FALSE(port->lost(again));
-    EXPECT_EQ(port->shortMessage(again, packShortMessage(0x80, 60, 0)), midierr::kOk);
+    EXPECT_EQ(port->send(again, Bytes{0x80, 60, 0}), midierr::kOk);
     EXPECT_EQ(devices->sent.back(), (std::pair<int, Bytes>{0, {0x80, 60, 0}}));
 }
 

@@ -30,7 +30,7 @@ struct Synth {
         synth = std::make_unique<SynthOut>(options);
         if (synth->open(0, connection) != midierr::kOk) std::abort();
     }
-    void send(const std::vector<std::uint8_t>& m) { connection->send(m.data(), m.size()); }
+    void send(const std::vector<std::uint8_t>& m) { connection->send(m); }
     void render(int frames) {
         if (!synth->render(left.data(), right.data(), frames)) std::abort();
         for (int i = 0; i < frames; ++i) {

@@ -118,7 +118,7 @@ int render(const char* name, const std::vector<Step>& steps, double rate) {
             synth.render(left.data() + done, right.data() + done, frames);
             done += static_cast<std::size_t>(frames);
         }
-        connection->send(step.bytes.data(), step.bytes.size());
+        connection->send(step.bytes);
     }
     while (done < total) {
         const int frames = static_cast<int>(std::min<std::size_t>(kPeriod, total - done));

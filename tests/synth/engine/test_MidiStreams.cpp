@@ -31,7 +31,7 @@ class Rendered {
         EXPECT_EQ(synth_->open(0, connection_), midierr::kOk);
     }
     bool ready() const { return connection_ != nullptr; }
-    void send(const Bytes& m) { connection_->send(m.data(), m.size()); }
+    void send(const Bytes& m) { connection_->send(m); }
     /// Renders frames more; the first frame that is not finite or reaches full scale, or -1.
     long render(int frames) {
         left_.assign(static_cast<std::size_t>(frames), 0.0f);

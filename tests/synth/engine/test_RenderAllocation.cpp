@@ -36,7 +36,7 @@ class RenderAllocation : public testing::TestWithParam<double> {
         synth_ = std::make_unique<SynthOut>(options);
         ASSERT_EQ(synth_->open(0, connection_), midierr::kOk);
     }
-    void send(const Bytes& bytes) { connection_->send(bytes.data(), bytes.size()); }
+    void send(const Bytes& bytes) { connection_->send(bytes); }
     void render(int frames) {
         const long before = allocations.load();
         ASSERT_TRUE(synth_->render(left_.data(), right_.data(), frames));

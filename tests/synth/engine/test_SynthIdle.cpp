@@ -35,7 +35,7 @@ class PeriodSynth {
         synth_ = std::make_unique<SynthOut>(options);
         EXPECT_EQ(synth_->open(0, connection_), midierr::kOk);
     }
-    void send(const Bytes& bytes) { EXPECT_EQ(connection_->send(bytes.data(), bytes.size()), midierr::kOk); }
+    void send(const Bytes& bytes) { EXPECT_EQ(connection_->send(bytes), midierr::kOk); }
     /// Renders one period; its largest magnitude on either side.
     float period() {
         EXPECT_TRUE(synth_->render(left_.data(), right_.data(), kPeriod));

@@ -203,9 +203,9 @@ class AudioExportWindowTest : public testing::MainWindowTest {
   protected:
     AudioExportWindowTest() : MainWindowTest({&renderer, [] { return std::int64_t{0}; }}) {}
 
-    RecorderPanel& panel() { return form->recorder(); }
+    RecorderPanel& panel() { return *form->view().adapters.recorderPanel; }
     void tick(int times) {
-        for (int i = 0; i < times; ++i) form->recorderLogic().tmrRecordnPlay_Timer();
+        for (int i = 0; i < times; ++i) form->view().recording.recorder->tmrRecordnPlay_Timer();
     }
 
     SynthAudioRenderer renderer;
@@ -226,12 +226,12 @@ TEST_F(AudioExportWindowTest, F5NotesF5ThenF8WritesAWavWithTheNotesAudible) {
              return kind == FileDialogKind::ExportAudio ? folder.filePath("take") : QString();
          }});
     QTest::keyClick(form.get(), Qt::Key_F4);  // computer-keyboard play
-    QPushButton* keys = form->cmdKeyboard();
+    QPushButton* keys = form->view().controls.cmdKeyboard;
     ASSERT_TRUE(keys->isChecked());
     QTest::keyClick(keys, Qt::Key_F5);
     ASSERT_TRUE(panel().cmdRecord()->isChecked());
     for (const auto& [from, to] : {std::pair{50, 80}, std::pair{150, 180}}) {
-        tick(from - static_cast<int>(std::lround(std::stod(form->state().RecordClock) * 100)));
+        tick(from - static_cast<int>(std::lround(std::stod(form->view().state.RecordClock) * 100)));
         QTest::keyPress(keys, Qt::Key_T);
         tick(to - from);
         QTest::keyRelease(keys, Qt::Key_T);
@@ -242,7 +242,7 @@ TEST_F(AudioExportWindowTest, F5NotesF5ThenF8WritesAWavWithTheNotesAudible) {
 
     EXPECT_EQ(asked, "Export as audio file...");
     EXPECT_TRUE(recorderBoxes.empty()) << recorderBoxes.front().toStdString();
-    EXPECT_EQ(form->StatusBar1()->currentMessage(), "Audio file exported successfully.");
+    EXPECT_EQ(form->view().controls.StatusBar1->currentMessage(), "Audio file exported successfully.");
     const WavFile wav = readWav(TakeRig::readFile(folder.filePath("take.wav")));
     ASSERT_EQ(wav.fault, "");
     EXPECT_EQ(wav.channels, 2);

@@ -57,8 +57,9 @@ class SynthTest : public ::testing::Test {
     }
 
     void send(int status, int data1, int data2) {
-        ASSERT_EQ(port->shortMessage(state.MidiOutHandle, packShortMessage(status, data1, data2)),
-                  midierr::kOk);
+        const std::uint8_t bytes[] = {std::uint8_t(status), std::uint8_t(data1), std::uint8_t(data2)};
+        const MessageBytes message = MessageBytes(bytes).first(shortMessageLength(bytes[0]));
+        ASSERT_EQ(port->send(state.MidiOutHandle, message), midierr::kOk);
     }
 
     std::unique_ptr<SynthOut> makeSynth() {

@@ -94,9 +94,7 @@ TEST_F(AlsaDevices, OnADeviceOf44100OnlyTheSynthesizerRunsAtItsRateInTune) {
     ASSERT_EQ(synth.open(0, connection), midierr::kOk) << synth.failureDetail();
     EXPECT_EQ(synth.sampleRate(), 44100);
 
-    const auto send = [&](const Bytes& bytes) {
-        EXPECT_EQ(connection->send(bytes.data(), bytes.size()), midierr::kOk);
-    };
+    const auto send = [&](const Bytes& bytes) { EXPECT_EQ(connection->send(bytes), midierr::kOk); };
     // No reverb or chorus on either part.
     for (const Bytes& m : {Bytes{0xB0, 91, 0}, {0xB0, 93, 0}, {0xB1, 91, 0}, {0xB1, 93, 0}}) send(m);
     // The VL violin (bank 81/112, program 40) on channel 1, middle C, for a second.

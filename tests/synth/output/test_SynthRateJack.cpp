@@ -106,15 +106,15 @@ TEST(SynthRateChange, AJackRateChangeWhileOpenClosesTheOutputAndEveryMessageName
     std::unique_ptr<OutputConnection> connection;
     ASSERT_EQ(synth.open(0, connection), midierr::kOk) << synth.failureDetail();
     const std::uint8_t noteOn[] = {0x90, 60, 100}, noteOff[] = {0x80, 60, 0};
-    EXPECT_EQ(connection->send(noteOn, 3), midierr::kOk);
+    EXPECT_EQ(connection->send(noteOn), midierr::kOk);
     EXPECT_TRUE(probe->portExists("Keyvora:left"));
 
     reported = 48000;
-    EXPECT_EQ(connection->send(noteOff, 3), midierr::kNoDriver);
+    EXPECT_EQ(connection->send(noteOff), midierr::kNoDriver);
     EXPECT_NE(connection->failureDetail().find("sample rate changed from 44100 to 48000"), std::string::npos)
         << connection->failureDetail();
     EXPECT_FALSE(probe->portExists("Keyvora:left")) << "the audio output is closed";
-    EXPECT_EQ(connection->send(noteOn, 3), midierr::kNoDriver);
+    EXPECT_EQ(connection->send(noteOn), midierr::kNoDriver);
     connection.reset();
 
     // Opened again, the synthesizer is made at the server's rate as it now reports it.

@@ -59,7 +59,7 @@ class VlRig {
         for (int low = 0x03; low <= 0x0D; low += 2) send(vl(low, 0x15 + (low - 3) / 2));
     }
 
-    void send(const Bytes& bytes) { ASSERT_EQ(connection_->send(bytes.data(), bytes.size()), midierr::kOk); }
+    void send(const Bytes& bytes) { ASSERT_EQ(connection_->send(bytes), midierr::kOk); }
     void play(double seconds) {
         const auto frames = static_cast<std::size_t>(seconds * kVlRate);
         const std::size_t start = left_.size();

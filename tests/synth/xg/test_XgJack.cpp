@@ -97,7 +97,7 @@ TEST(SynthPreparedJack, ItsOutputRunsBeforeTheOpenAndTheFirstNoteSounds) {
     std::unique_ptr<OutputConnection> connection;
     ASSERT_EQ(synth.open(0, connection), midierr::kOk) << synth.failureDetail();
     const Bytes noteOn{0x90, 69, 127};
-    ASSERT_EQ(connection->send(noteOn.data(), noteOn.size()), midierr::kOk);
+    ASSERT_EQ(connection->send(noteOn), midierr::kOk);
     Sound sound;
     sound.rate = recorder.sampleRate();
     recorder.discard();

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "app/AccessLayout.h"
+#include "app/ClientArea.h"
 #include "support/MainWindowFixture.h"
 #include "ui/performance/KeyboardGroup.h"
 #include "ui/performance/OnScreenKeyboard.h"
@@ -36,25 +37,6 @@ QAccessibleInterface* accessible(QObject* object) {
 
 class AccessibleControlsTest : public MainWindowTest {
   protected:
-    template <typename W>
-    W* control(const char* name) const {
-        auto* widget = form->findChild<W*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    void showActive() {
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        waitForGuard();
-    }
-    // The computer-keyboard toggle ignores a change within 10 ms of the last.
-    void waitForGuard() const {
-        auto* guard = form->findChild<QTimer*>("tmrDebuggerDblClick");
-        ASSERT_NE(guard, nullptr);
-        for (int i = 0; i < 400 && guard->isActive(); ++i) QTest::qWait(5);
-        ASSERT_FALSE(guard->isActive());
-    }
     void pressF4() {
         QTest::keyClick(form.get(), Qt::Key_F4);
         waitForGuard();
@@ -185,7 +167,7 @@ TEST_F(AccessibleControlsTest, ListsAndTogglesCarryTheirNamesRolesAndValues) {
 
 TEST_F(AccessibleControlsTest, TheVariationSwitchKeepsItsNameAndCarriesItsCheckedState) {
     showActive();
-    QTest::mouseClick(form->cmdSwitchMode(), Qt::LeftButton);
+    QTest::mouseClick(form->view().controls.cmdSwitchMode, Qt::LeftButton);
     auto* variation = control<QPushButton>("Variation");
     QAccessibleInterface* iface = accessible(variation);
     EXPECT_FALSE(iface->state().checked);
@@ -197,7 +179,7 @@ TEST_F(AccessibleControlsTest, TheVariationSwitchKeepsItsNameAndCarriesItsChecke
 }
 
 TEST_F(AccessibleControlsTest, TheKeyboardIsOneGroupOfSeventyThreeKeysNamedWithTheirOctave) {
-    KeyboardGroup* group = form->access().keyboardGroup();
+    KeyboardGroup* group = form->view().controls.access->keyboardGroup();
     QAccessibleInterface* iface = accessible(group);
     EXPECT_EQ(iface->role(), QAccessible::Grouping);
     EXPECT_EQ(iface->text(QAccessible::Name), "Keyboard");
@@ -211,7 +193,7 @@ TEST_F(AccessibleControlsTest, TheKeyboardIsOneGroupOfSeventyThreeKeysNamedWithT
         QAccessibleInterface* key = iface->child(k);
         ASSERT_NE(key, nullptr);
         EXPECT_EQ(key->text(QAccessible::Name), name) << k;
-        EXPECT_EQ(key->object(), form->keyboard()->touch(k));
+        EXPECT_EQ(key->object(), form->view().controls.keyboard->touch(k));
         EXPECT_EQ(key->parent()->object(), group);
         EXPECT_EQ(iface->indexOfChild(key), k);
     }
@@ -221,7 +203,7 @@ TEST_F(AccessibleControlsTest, TheKeyboardIsOneGroupOfSeventyThreeKeysNamedWithT
     EXPECT_EQ(all.size(), 73);
 
     // The keys stand in their group only, not beside it on the window's surface.
-    QAccessibleInterface* surface = accessible(form->client());
+    QAccessibleInterface* surface = accessible(form->view().controls.client);
     bool groupListed = false;
     for (int i = 0; i < surface->childCount(); ++i) {
         QObject* child = surface->child(i)->object();
@@ -232,31 +214,31 @@ TEST_F(AccessibleControlsTest, TheKeyboardIsOneGroupOfSeventyThreeKeysNamedWithT
 }
 
 TEST_F(AccessibleControlsTest, KeyNamesFollowTheBaseNoteAndKeysReportTheirPressedState) {
-    form->Base(36)->trigger();
-    QAccessibleInterface* group = accessible(form->access().keyboardGroup());
+    form->view().controls.menu.Base(36)->trigger();
+    QAccessibleInterface* group = accessible(form->view().controls.access->keyboardGroup());
     EXPECT_EQ(group->child(24)->text(QAccessible::Name), "C4");
     EXPECT_EQ(group->child(0)->text(QAccessible::Name), "C2");
     EXPECT_FALSE(group->child(24)->state().pressed);
-    form->noteEngine().StartNote(24, -1);
+    form->view().performance.noteEngine->StartNote(24, -1);
     EXPECT_TRUE(group->child(24)->state().pressed);
     EXPECT_TRUE(group->child(24)->state().checked);
-    form->noteEngine().StopNote(24, -1);
+    form->view().performance.noteEngine->StopNote(24, -1);
     EXPECT_FALSE(group->child(24)->state().pressed);
 }
 
 TEST_F(AccessibleControlsTest, DecorativePicturesAndTheHiddenSheetsAreNotListed) {
-    QAccessibleInterface* surface = accessible(form->client());
+    QAccessibleInterface* surface = accessible(form->view().controls.client);
     QList<QObject*> listed;
     for (int i = 0; i < surface->childCount(); ++i) listed.append(surface->child(i)->object());
-    EXPECT_FALSE(listed.contains(static_cast<QObject*>(form->Image1())));
+    EXPECT_FALSE(listed.contains(static_cast<QObject*>(form->view().controls.Image1)));
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(listed.contains(form->findChild<QObject*>(QString("picHider(%1)").arg(i)))) << i;
     EXPECT_FALSE(listed.contains(control<QObject>("RecSheetStart")));
     EXPECT_FALSE(listed.contains(control<QObject>("RecSheetEnd")));
     // What a cover panel holds stays reachable.
-    EXPECT_TRUE(listed.contains(static_cast<QObject*>(form->cmdSwitchMode())));
+    EXPECT_TRUE(listed.contains(static_cast<QObject*>(form->view().controls.cmdSwitchMode)));
     EXPECT_TRUE(listed.contains(control<QObject>("Reverb")));
-    EXPECT_TRUE(listed.contains(static_cast<QObject*>(form->StatusBar1())));
+    EXPECT_TRUE(listed.contains(static_cast<QObject*>(form->view().controls.StatusBar1)));
 }
 
 TEST_F(AccessibleControlsTest, MenusListOnlyTheItemsShownWithACaption) {
@@ -277,7 +259,7 @@ TEST_F(AccessibleControlsTest, MenusListOnlyTheItemsShownWithACaption) {
     EXPECT_EQ(devices->child(0)->role(), QAccessible::MenuItem);
     EXPECT_TRUE(devices->child(0)->state().checkable);
     EXPECT_EQ(devices->child(0)->parent()->object(), devices->object());
-    EXPECT_EQ(devices->parent()->object(), form->menu().MIDI_Device->menuAction());
+    EXPECT_EQ(devices->parent()->object(), form->view().controls.menu.MIDI_Device->menuAction());
 
     QAccessibleInterface* file = bar->child(0)->child(0);
     QStringList items;
@@ -297,16 +279,16 @@ TEST_F(AccessibleControlsTest, F10OpensTheMenuBarAtItsFirstMenu) {
     showActive();
     QTest::keyClick(form.get(), Qt::Key_F10);
     QMenuBar* bar = form->menuBar();
-    EXPECT_EQ(bar->activeAction(), form->menu().mnuRecording->menuAction());
-    QTRY_VERIFY(form->menu().mnuRecording->isVisible());
-    QAccessibleInterface* title = accessible(form->menu().mnuRecording->menuAction());
+    EXPECT_EQ(bar->activeAction(), form->view().controls.menu.mnuRecording->menuAction());
+    QTRY_VERIFY(form->view().controls.menu.mnuRecording->isVisible());
+    QAccessibleInterface* title = accessible(form->view().controls.menu.mnuRecording->menuAction());
     EXPECT_TRUE(title->state().focused);
-    QTest::keyClick(form->menu().mnuRecording, Qt::Key_Escape);
+    QTest::keyClick(form->view().controls.menu.mnuRecording, Qt::Key_Escape);
 }
 
 TEST_F(AccessibleControlsTest, TheStatusBarReadsAsTheTextItShows) {
     showActive();
-    QAccessibleInterface* status = accessible(form->StatusBar1());
+    QAccessibleInterface* status = accessible(form->view().controls.StatusBar1);
     EXPECT_EQ(status->role(), QAccessible::StatusBar);
     pressF4();  // computer-keyboard play: its hint
     EXPECT_EQ(

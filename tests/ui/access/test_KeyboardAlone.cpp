@@ -25,7 +25,7 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace keyvora {
 namespace {
 
-using testing::MainWindowTest;
+using testing::ShownMainWindowTest;
 using Bytes = std::vector<std::uint8_t>;
 
 QString focusName() {
@@ -34,23 +34,9 @@ QString focusName() {
     return QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name);
 }
 
-class KeyboardAloneTest : public MainWindowTest {
+class KeyboardAloneTest : public ShownMainWindowTest {
   protected:
-    KeyboardAloneTest() {
-        form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        auto* guard = form->findChild<QTimer*>("tmrDebuggerDblClick");
-        for (int i = 0; i < 400 && guard->isActive(); ++i) QTest::qWait(5);
-        port.clear();
-    }
-    template <typename W>
-    W* control(const char* name) const {
-        auto* widget = form->findChild<W*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    void toAdvanced() { QTest::mouseClick(form->cmdSwitchMode(), Qt::LeftButton); }
+    KeyboardAloneTest() { port.clear(); }
     /// Presses Tab (or Shift+Tab) `count` times from the focus widget and lists the names visited.
     QStringList walk(int count, bool backwards = false) {
         QStringList names;
@@ -66,7 +52,7 @@ class KeyboardAloneTest : public MainWindowTest {
         QApplication::sendEvent(QApplication::focusWidget(), &event);
     }
     void click(int qtKey) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(qtKey)); }
-    KeyboardGroup* group() const { return form->access().keyboardGroup(); }
+    KeyboardGroup* group() const { return form->view().controls.access->keyboardGroup(); }
     /// Note-ons and note-offs sent, without anything around them.
     std::vector<Bytes> notes() const {
         std::vector<Bytes> out;
@@ -259,7 +245,7 @@ TEST_F(KeyboardAloneTest, TheKeyboardGroupMovesBetweenKeysAndPlaysTheFocusedOneW
     };
     for (const KeyPlay& c : cases) {
         SCOPED_TRACE(c.what);
-        form->chord()->setFocus();
+        form->view().controls.chord->setFocus();
         group()->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(focusName(), "Keyboard");
         group()->setCurrentKey(48);
@@ -282,7 +268,7 @@ TEST_F(KeyboardAloneTest, TheKeyboardGroupMovesBetweenKeysAndPlaysTheFocusedOneW
 
 TEST_F(KeyboardAloneTest, TheKeyboardGroupPlaysTheChordListsChordAndStopsWhenTheFocusLeaves) {
     toAdvanced();
-    form->chord()->setFocus(Qt::TabFocusReason);
+    form->view().controls.chord->setFocus(Qt::TabFocusReason);
     click(Qt::Key_F);  // "f=Major": key 24, a C, sounds C, E and the G below
     group()->setFocus(Qt::TabFocusReason);
     click(Qt::Key_Home);
@@ -309,27 +295,27 @@ TEST_F(KeyboardAloneTest, TheKeyInFocusIsOutlinedWhileTheKeyboardHasTheFocus) {
                picture.pixelColor(2, y) != picture.pixelColor(1, y) &&
                picture.pixelColor(3, y) != picture.pixelColor(4, y);
     };
-    QWidget* middleC = form->keyboard()->touch(48);
+    QWidget* middleC = form->view().controls.keyboard->touch(48);
     EXPECT_FALSE(outlined(middleC));
-    form->recorder().cmdPlay()->setFocus();
+    form->view().adapters.recorderPanel->cmdPlay()->setFocus();
     click(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), group());
     EXPECT_TRUE(outlined(middleC));
     click(Qt::Key_Right);
     EXPECT_FALSE(outlined(middleC));
-    EXPECT_TRUE(outlined(form->keyboard()->touch(49)));
-    form->chord()->setFocus(Qt::TabFocusReason);
-    EXPECT_FALSE(outlined(form->keyboard()->touch(49)));
+    EXPECT_TRUE(outlined(form->view().controls.keyboard->touch(49)));
+    form->view().controls.chord->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(outlined(form->view().controls.keyboard->touch(49)));
 }
 
 TEST_F(KeyboardAloneTest, ARecordingTakesTheKeyPlayedBySpace) {
-    QTest::mouseClick(form->recorder().cmdRecord(), Qt::LeftButton);
+    QTest::mouseClick(form->view().adapters.recorderPanel->cmdRecord(), Qt::LeftButton);
     group()->setFocus(Qt::TabFocusReason);
     group()->setCurrentKey(50);
     key(QEvent::KeyPress, Qt::Key_Space);
     key(QEvent::KeyRelease, Qt::Key_Space);
-    QTest::mouseClick(form->recorder().cmdRecord(), Qt::LeftButton);
-    const std::vector<RecordedNote> recorded = form->recorderSheets().notes();
+    QTest::mouseClick(form->view().adapters.recorderPanel->cmdRecord(), Qt::LeftButton);
+    const std::vector<RecordedNote> recorded = form->view().recorderSheets.notes();
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded.front().key, "50");  // the key index, as the recording file stores it
     EXPECT_EQ(notes(), std::vector<Bytes>({{0x90, 62, 127}, {0x80, 62, 0}}));
@@ -337,7 +323,7 @@ TEST_F(KeyboardAloneTest, ARecordingTakesTheKeyPlayedBySpace) {
 
 TEST_F(KeyboardAloneTest, WhileTheComputerKeyboardPlaysTheGroupLeavesItsKeysAlone) {
     QTest::keyClick(form.get(), Qt::Key_F4);
-    ASSERT_TRUE(form->cmdKeyboard()->isChecked());
+    ASSERT_TRUE(form->view().controls.cmdKeyboard->isChecked());
     group()->setFocus(Qt::TabFocusReason);
     port.clear();
     key(QEvent::KeyPress, Qt::Key_Space);

@@ -50,7 +50,7 @@ class InputMenuTest : public ::testing::Test {
     }
 
     /// Opens the MIDI Input menu with a click on its title and clicks the item with that caption.
-    void clickItem(const QString& caption) { clickItem(form->menu().MIDI_Input, caption); }
+    void clickItem(const QString& caption) { clickItem(form->view().controls.menu.MIDI_Input, caption); }
     /// Opens a menu of the menu bar with a click on its title and clicks the item with that caption.
     void clickItem(QMenu* menu, const QString& caption) {
         QMenuBar* bar = form->menuBar();
@@ -67,7 +67,7 @@ class InputMenuTest : public ::testing::Test {
     /// Captions of the menu's items and which is checked ("*").
     std::vector<std::string> shownItems() const {
         std::vector<std::string> out;
-        for (QAction* item : form->menu().MIDI_Input->actions())
+        for (QAction* item : form->view().controls.menu.MIDI_Input->actions())
             out.push_back((item->isChecked() ? QString("*") : QString()).append(item->text()).toStdString());
         return out;
     }
@@ -104,12 +104,12 @@ TEST_F(InputMenuTest, NoneIsCheckedAtFirstStartAndAClickConnectsTheSourceAndKeep
 
     sources.play({0x90, 0x3C, 0x64});
     settle();
-    EXPECT_TRUE(form->keyboard()->touch(48)->isChecked()) << "the on-screen key goes down";
+    EXPECT_TRUE(form->view().controls.keyboard->touch(48)->isChecked()) << "the on-screen key goes down";
     // None disconnects: the held note stops.
     clickItem("None");
     EXPECT_FALSE(sources.connected());
     EXPECT_EQ(port.sentMessages(), (std::vector<Bytes>{{0x90, 0x3C, 0x64}, {0x80, 0x3C, 0x00}}));
-    EXPECT_FALSE(form->keyboard()->touch(48)->isChecked());
+    EXPECT_FALSE(form->view().controls.keyboard->touch(48)->isChecked());
     EXPECT_EQ(kept(), "");
 }
 
@@ -119,12 +119,12 @@ TEST_F(InputMenuTest, TheKeptSourceIsConnectedAgainAtTheNextStart) {
     form.reset();
     start();
     EXPECT_TRUE(sources.connected());
-    EXPECT_EQ(form->midiInput().chosen(), "Keystation 61:Keystation MIDI 1");
+    EXPECT_EQ(form->view().performance.midiInput->chosen(), "Keystation 61:Keystation MIDI 1");
 }
 
 TEST_F(InputMenuTest, TheCommandLineChoosesTheFirstSourceBeginningWithTheNameInAnyCase) {
     start(parseCommandLine({"keyvora", "--midi-in", "keySTATION"}).midiIn);
-    EXPECT_EQ(form->midiInput().chosen(), "Keystation 49:Keystation MIDI 1");
+    EXPECT_EQ(form->view().performance.midiInput->chosen(), "Keystation 49:Keystation MIDI 1");
     EXPECT_EQ(kept(), "") << "a script's choice is not kept";
 }
 
@@ -135,7 +135,7 @@ TEST_F(InputMenuTest, ASourceThatCannotBeOpenedShowsTheErrorBoxAndChangesNothing
     clickItem("Keystation 61:Keystation MIDI 1");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Error in opening MIDI input\r\n" + sources.errorText(midierr::kAllocated));
-    EXPECT_EQ(form->midiInput().chosen(), "Keystation 49:Keystation MIDI 1");
+    EXPECT_EQ(form->view().performance.midiInput->chosen(), "Keystation 49:Keystation MIDI 1");
     EXPECT_TRUE(sources.connected());
 }
 
@@ -157,8 +157,9 @@ TEST_F(InputMenuTest, AChannelChangeWhileHeldSilencesTheNoteOnTheDevice) {
     clickItem("Keystation 49:Keystation MIDI 1");
     sources.play({0x90, 0x3C, 0x64});
     settle();
-    clickItem(form->menu().Sel_Channel, "4");  // the reset that follows releases every sounding note
-    ASSERT_TRUE(form->Chn(3)->isChecked());
+    clickItem(form->view().controls.menu.Sel_Channel,
+              "4");  // the reset that follows releases every sounding note
+    ASSERT_TRUE(form->view().controls.menu.Chn[3]->isChecked());
     const std::vector<Bytes> sent = port.sentMessages();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[1], (Bytes{0x80, 0x3C, 0x00}));
@@ -172,7 +173,7 @@ TEST_F(InputMenuTest, MessagesThatComeDuringAPauseOfThePanelKeepTheirOrder) {
         duringPause = nullptr;
         sources.play({0x90, 0x3C, 0x64, 0xB0, 0x07, 0x10, 0x80, 0x3C, 0x00, 0xE0, 0x00, 0x50});
     };
-    QScrollBar* panpot = form->sound().slider(SoundSlider::Panpot);
+    QScrollBar* panpot = form->view().controls.sound->slider(SoundSlider::Panpot);
     panpot->setFocus();
     QTest::keyClick(panpot, Qt::Key_Right);
     settle();
@@ -191,7 +192,7 @@ TEST_F(InputMenuTest, AFloodStaysBoundedAndTheWindowKeepsAnswering) {
     for (int i = 0; i < 20000; ++i)
         flood.insert(flood.end(), {0xB0, 0x01, static_cast<std::uint8_t>(i % 128)});
     sources.play(flood);
-    const InputQueue& queue = form->midiInput().queue();
+    const InputQueue& queue = form->view().performance.midiInput->queue();
     EXPECT_EQ(queue.size(), queue.capacity());
     EXPECT_EQ(queue.dropped(), 20000u - queue.capacity());
     // Something else the window has to do is done before the flood is played through.
@@ -207,7 +208,7 @@ TEST_F(InputMenuTest, AFloodStaysBoundedAndTheWindowKeepsAnswering) {
     while (!answered) QCoreApplication::processEvents();
     EXPECT_GT(waiting, 0u);
     // A click on the lowest key plays while the rest of the flood waits.
-    QAbstractButton* key = form->keyboard()->touch(0);
+    QAbstractButton* key = form->view().controls.keyboard->touch(0);
     const QPoint onKey(key->width() / 2, key->height() - 8);
     QTest::mousePress(key, Qt::LeftButton, {}, onKey);
     QTest::mouseRelease(key, Qt::LeftButton, {}, onKey);
@@ -223,9 +224,9 @@ TEST_F(InputMenuTest, TheSliderShowsTheControllersValueAndNothingIsSentAgain) {
     clickItem("Keystation 49:Keystation MIDI 1");
     sources.play({0xB0, 0x01, 0x40, 0xB0, 0x40, 0x7F});
     settle();
-    EXPECT_EQ(form->sound().slider(SoundSlider::Modulation)->value(), 64);
-    EXPECT_EQ(form->soundModel().caption(SoundSlider::Modulation), "Modulation = 64");
-    EXPECT_TRUE(form->soundModel().isOn(SoundSwitch::Sustain));
+    EXPECT_EQ(form->view().controls.sound->slider(SoundSlider::Modulation)->value(), 64);
+    EXPECT_EQ(form->view().soundModel.caption(SoundSlider::Modulation), "Modulation = 64");
+    EXPECT_TRUE(form->view().soundModel.isOn(SoundSwitch::Sustain));
     EXPECT_EQ(port.sentMessages(), (std::vector<Bytes>{{0xB0, 0x01, 0x40}, {0xB0, 0x40, 0x7F}}));
     EXPECT_EQ(port.count(test::RecordingPort::Call::Pause), 0);
 }
@@ -236,7 +237,7 @@ TEST_F(InputMenuTest, ADeviceChoiceWhileHeldStopsTheNotesOnTheDeviceTheyWentTo) 
     sources.play({0x90, 0x3C, 0x64, 0x90, 0x05, 0x40});
     settle();
     const DeviceHandle first = port.openHandle();
-    clickItem(form->menu().MIDI_Device, "MIDI Mapper");  // closes the device and opens it again
+    clickItem(form->view().controls.menu.MIDI_Device, "MIDI Mapper");  // closes the device and opens it again
     ASSERT_NE(port.openHandle(), first);
     // Before the device closed, it received the note-off of each.
     std::vector<Bytes> beforeClose;

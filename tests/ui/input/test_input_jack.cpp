@@ -76,7 +76,7 @@ class InputJackTest : public ::testing::Test {
 TEST_F(InputJackTest, TheControllerPlaysThroughToTheYamahaDevice) {
     load({"keyvora", "--midi-in", "Keystation"});
     ASSERT_TRUE(boxes.empty()) << boxes.front();
-    EXPECT_EQ(form->midiInput().chosen(), "Keystation Test:midi_out");
+    EXPECT_EQ(form->view().performance.midiInput->chosen(), "Keystation Test:midi_out");
 
     for (const MidiBytes& message : std::vector<MidiBytes>{{0x90, 0x3C, 0x64},
                                                            {0x80, 0x3C, 0x00},
@@ -102,22 +102,23 @@ TEST_F(InputJackTest, ANoteHeldWhenTheControllersClientClosesGetsItsNoteOff) {
     keystation().close();
     EXPECT_EQ(since(waitFor(afterReset + 2)),
               (std::vector<MidiBytes>{{0x90, 0x3C, 0x64}, {0x80, 0x3C, 0x00}}));
-    EXPECT_TRUE(form->midiInput().chosen().empty());
+    EXPECT_TRUE(form->view().performance.midiInput->chosen().empty());
 }
 
 TEST_F(InputJackTest, TheSourcesListLeavesOutKeyvorasOwnPorts) {
     load({"keyvora"});
-    const std::vector<std::string>& sources = form->midiInput().listSources();
+    const std::vector<std::string>& sources = form->view().performance.midiInput->listSources();
     EXPECT_NE(std::find(sources.begin(), sources.end(), "Keystation Test:midi_out"), sources.end());
     for (const std::string& name : sources) EXPECT_NE(name.rfind("Keyvora", 0), 0u) << name;
-    EXPECT_TRUE(form->midiInput().chosen().empty()) << "nothing is connected without a choice";
+    EXPECT_TRUE(form->view().performance.midiInput->chosen().empty())
+        << "nothing is connected without a choice";
 }
 
 // Keyvora's own input port takes MIDI in, as a device does, but sending to it would play back into
 // Keyvora: the output devices leave it out.
 TEST_F(InputJackTest, TheOutputDevicesLeaveOutKeyvorasOwnInput) {
     load({"keyvora", "--midi-in", "Keystation"});
-    ASSERT_FALSE(form->midiInput().chosen().empty());
+    ASSERT_FALSE(form->view().performance.midiInput->chosen().empty());
     std::vector<std::string> devices;
     for (int id = 0, count = midi.port->deviceCount(); id < count; ++id)
         devices.push_back(midi.port->productName(id));
@@ -127,22 +128,24 @@ TEST_F(InputJackTest, TheOutputDevicesLeaveOutKeyvorasOwnInput) {
 
 TEST_F(InputJackTest, TheServerGoingAwayDisconnectsTheSourceAndJackCanBeAskedAgain) {
     load({"keyvora", "--midi-in", "Keystation"});
-    ASSERT_FALSE(form->midiInput().chosen().empty());
+    ASSERT_FALSE(form->view().performance.midiInput->chosen().empty());
     keystationClient.reset();
     yamahaClient.reset();
     server.stop();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!form->midiInput().chosen().empty() && std::chrono::steady_clock::now() < deadline)
+    while (!form->view().performance.midiInput->chosen().empty() &&
+           std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents();
-    EXPECT_TRUE(form->midiInput().chosen().empty());
+    EXPECT_TRUE(form->view().performance.midiInput->chosen().empty());
     // Every client of the lost server has closed: asking JACK again (no server now) is safe.
-    EXPECT_TRUE(form->midiInput().listSources().empty() ||
-                std::none_of(form->midiInput().sources().begin(), form->midiInput().sources().end(),
+    EXPECT_TRUE(form->view().performance.midiInput->listSources().empty() ||
+                std::none_of(form->view().performance.midiInput->sources().begin(),
+                             form->view().performance.midiInput->sources().end(),
                              [](const std::string& name) { return name.rfind("Keystation", 0) == 0; }));
     ASSERT_TRUE(server.start());
     test::JackMidiSender again("Keystation Test");
     ASSERT_TRUE(again.ok());
-    const std::vector<std::string>& sources = form->midiInput().listSources();
+    const std::vector<std::string>& sources = form->view().performance.midiInput->listSources();
     EXPECT_NE(std::find(sources.begin(), sources.end(), "Keystation Test:midi_out"), sources.end());
 }
 

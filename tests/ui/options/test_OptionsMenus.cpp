@@ -42,20 +42,22 @@ class OptionsMenusTest : public testing::MainWindowTest {
     std::vector<int> checkedChannels() const {
         std::vector<int> out;
         for (int c = 0; c < 16; ++c)
-            if (form->Chn(c)->isChecked()) out.push_back(c);
+            if (form->view().controls.menu.Chn[c]->isChecked()) out.push_back(c);
         return out;
     }
     std::vector<int> checkedBases() const {
         std::vector<int> out;
         for (int n : {12, 24, 36})
-            if (form->Base(n)->isChecked()) out.push_back(n);
+            if (form->view().controls.menu.Base(n)->isChecked()) out.push_back(n);
         return out;
     }
-    QRadioButton* option(VoiceListIndex list) const { return form->voices().VoiceOption(list); }
+    QRadioButton* option(VoiceListIndex list) const {
+        return form->view().controls.voices->VoiceOption(list);
+    }
 };
 
 TEST_F(OptionsMenusTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsList) {
-    port.close(form->state().MidiOutHandle);  // the fixture's window lets go of the device
+    port.close(form->view().state.MidiOutHandle);  // the fixture's window lets go of the device
     form.reset();
     auto fresh = makeForm();
     port.clear();
@@ -87,28 +89,28 @@ TEST_F(OptionsMenusTest, StartUpResetSendsXgSystemOnTheMovedControlsAndTheInsLis
     ASSERT_EQ(afterStartUp.size(), static_cast<std::size_t>(kSliderCount));
     for (const auto& [id, value] : afterStartUp) {
         const bool vl = std::find(kVlSliders.begin(), kVlSliders.end(), id) != kVlSliders.end();
-        EXPECT_EQ(fresh->sound().slider(id)->value(), value) << sliderPlace(id).name;
-        EXPECT_EQ(fresh->sound().slider(id)->isEnabled(), !vl) << sliderPlace(id).name;
+        EXPECT_EQ(fresh->view().controls.sound->slider(id)->value(), value) << sliderPlace(id).name;
+        EXPECT_EQ(fresh->view().controls.sound->slider(id)->isEnabled(), !vl) << sliderPlace(id).name;
     }
     for (const EffectListRow& row : kEffectListRows)
-        EXPECT_EQ(fresh->sound().effectList(row.id)->currentText(), row.entries[0].caption)
+        EXPECT_EQ(fresh->view().controls.sound->effectList(row.id)->currentText(), row.entries[0].caption)
             << kEffectListPlaces[static_cast<std::size_t>(row.id)].name;
-    EXPECT_EQ(fresh->voices().ListView1()->topLevelItemCount(), 438);
-    EXPECT_TRUE(fresh->voices().VoiceOption(VoiceListIndex::Ins)->isChecked());
+    EXPECT_EQ(fresh->view().controls.voices->ListView1()->topLevelItemCount(), 438);
+    EXPECT_TRUE(fresh->view().controls.voices->VoiceOption(VoiceListIndex::Ins)->isChecked());
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(OptionsMenusTest, ResetWithEverythingAtItsDefaultSendsOnlyXgSystemOnAndTheInsList) {
     port.clear();
-    form->menu().Panic->trigger();
+    form->view().controls.menu.Panic->trigger();
     EXPECT_EQ(sent(), concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
 }
 
 TEST_F(OptionsMenusTest, ChannelTenChoosesTheDrumListAndChannelTwoGivesTheOthersBack) {
-    form->voiceBrowser().VoiceOption_Click(VoiceListIndex::Fx);
+    form->view().voices.browser->VoiceOption_Click(VoiceListIndex::Fx);
     port.clear();
-    form->Chn(9)->trigger();
-    EXPECT_EQ(form->state().CurrentChannel, 9);
+    form->view().controls.menu.Chn[9]->trigger();
+    EXPECT_EQ(form->view().state.CurrentChannel, 9);
     EXPECT_EQ(checkedChannels(), std::vector<int>{9});
     EXPECT_EQ(sent(), concat({kResetHead, paced({"B9 00 7F", "B9 20 00", "C9 00"})}));
     EXPECT_TRUE(option(VoiceListIndex::Drum)->isChecked());
@@ -116,7 +118,7 @@ TEST_F(OptionsMenusTest, ChannelTenChoosesTheDrumListAndChannelTwoGivesTheOthers
     for (VoiceListIndex list : {VoiceListIndex::Ins, VoiceListIndex::Fx, VoiceListIndex::Vl})
         EXPECT_FALSE(option(list)->isEnabled()) << optionIndex(list);
 
-    form->Chn(1)->trigger();
+    form->view().controls.menu.Chn[1]->trigger();
     EXPECT_EQ(checkedChannels(), std::vector<int>{1});
     EXPECT_EQ(sent(), concat({kResetHead, paced({"B1 00 00", "B1 20 00", "C1 00"})}));
     EXPECT_TRUE(option(VoiceListIndex::Ins)->isChecked());
@@ -124,30 +126,30 @@ TEST_F(OptionsMenusTest, ChannelTenChoosesTheDrumListAndChannelTwoGivesTheOthers
 }
 
 TEST_F(OptionsMenusTest, ResetWithPortamentoOnReturnsItsSlidersThenSwitchesItOff) {
-    form->sound().switchButton(SoundSwitch::Portamento)->setChecked(true);
-    form->sound().slider(SoundSlider::PortamentoTime)->setValue(30);
-    form->sound().slider(SoundSlider::PortamentoCtrl)->setValue(12);
+    form->view().controls.sound->switchButton(SoundSwitch::Portamento)->setChecked(true);
+    form->view().controls.sound->slider(SoundSlider::PortamentoTime)->setValue(30);
+    form->view().controls.sound->slider(SoundSlider::PortamentoCtrl)->setValue(12);
     port.clear();
-    form->menu().Panic->trigger();
+    form->view().controls.menu.Panic->trigger();
     EXPECT_EQ(sent(), concat({kResetHead,
                               paced({"B0 05 00", "B0 54 00", "B0 41 00", "B0 00 00", "B0 20 00", "C0 00"})}));
-    EXPECT_EQ(form->sound().switchButton(SoundSwitch::Portamento)->text(), "Portamento Off");
+    EXPECT_EQ(form->view().controls.sound->switchButton(SoundSwitch::Portamento)->text(), "Portamento Off");
 
     // With the switch off, the reset leaves the portamento time where it is.
-    form->sound().slider(SoundSlider::PortamentoTime)->setValue(30);
+    form->view().controls.sound->slider(SoundSlider::PortamentoTime)->setValue(30);
     port.clear();
-    form->menu().Panic->trigger();
-    EXPECT_EQ(form->sound().slider(SoundSlider::PortamentoTime)->value(), 30);
+    form->view().controls.menu.Panic->trigger();
+    EXPECT_EQ(form->view().controls.sound->slider(SoundSlider::PortamentoTime)->value(), 30);
     EXPECT_EQ(sent(), concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
 }
 
 TEST_F(OptionsMenusTest, ResetTurnsTheSwitchesOffAndShowsTheListsFirstEntries) {
-    form->menu().mnuViewAdvanced->trigger();
+    form->view().controls.menu.mnuViewAdvanced->trigger();
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     port.clear();
-    SoundPanel& sound = form->sound();
+    SoundPanel& sound = *form->view().controls.sound;
     using enum SoundSwitch;
     for (SoundSwitch id : {Variation, Portamento, Sustain, Sostenuto, SoftPedal}) {
         QTest::mouseClick(sound.switchButton(id), Qt::LeftButton);
@@ -163,7 +165,7 @@ TEST_F(OptionsMenusTest, ResetTurnsTheSwitchesOffAndShowsTheListsFirstEntries) {
                              "F0 43 10 4C 02 01 40 06 00 F7",     // Delay LR
                              "F0 43 10 4C 02 01 40 07 00 F7"}));  // Echo
 
-    form->menu().Panic->trigger();
+    form->view().controls.menu.Panic->trigger();
     // The variation off between the chorus and the variation list; the portamento sliders back to 0
     // (from the 5 they were created with) before the portamento itself, then the three pedals; the
     // lists show their first entries without sending them again.
@@ -185,50 +187,50 @@ TEST_F(OptionsMenusTest, ResetTurnsTheSwitchesOffAndShowsTheListsFirstEntries) {
     EXPECT_EQ(sound.effectList(EffectList::VarType)->currentText(), "Delay LCR");
     EXPECT_EQ(sound.slider(SoundSlider::PortamentoTime)->value(), 0);
     EXPECT_EQ(sound.slider(SoundSlider::PortamentoCtrl)->value(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), form->chord());
+    EXPECT_EQ(QApplication::focusWidget(), form->view().controls.chord);
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(OptionsMenusTest, BaseNoteSendsNothingAndEveryResetReturnsItToTwelve) {
     port.clear();
-    form->Base(36)->trigger();
-    EXPECT_EQ(form->state().BaseNote, 36);
+    form->view().controls.menu.Base(36)->trigger();
+    EXPECT_EQ(form->view().state.BaseNote, 36);
     EXPECT_EQ(checkedBases(), std::vector<int>{36});
     EXPECT_TRUE(sent().empty());
-    form->Base(36)->trigger();  // the checked item stays checked
+    form->view().controls.menu.Base(36)->trigger();  // the checked item stays checked
     EXPECT_EQ(checkedBases(), std::vector<int>{36});
 
-    form->menu().Panic->trigger();
-    EXPECT_EQ(form->state().BaseNote, 12);
+    form->view().controls.menu.Panic->trigger();
+    EXPECT_EQ(form->view().state.BaseNote, 12);
     EXPECT_EQ(checkedBases(), std::vector<int>{12});
 
-    form->Base(24)->trigger();
-    form->Chn(3)->trigger();
+    form->view().controls.menu.Base(24)->trigger();
+    form->view().controls.menu.Chn[3]->trigger();
     EXPECT_EQ(checkedBases(), std::vector<int>{12});
 }
 
 TEST_F(OptionsMenusTest, FailedDeviceResetLeavesEverythingAsItWas) {
-    form->Base(24)->trigger();
-    form->sound().slider(SoundSlider::Panpot)->setValue(20);
+    form->view().controls.menu.Base(24)->trigger();
+    form->view().controls.sound->slider(SoundSlider::Panpot)->setValue(20);
     port.failOn(RecordingPort::Call::Reset, midierr::kInvalidHandle);
     port.clear();
-    form->menu().Panic->trigger();
+    form->view().controls.menu.Panic->trigger();
     EXPECT_EQ(sent(), Lines{"reset"});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Error in resetting midi device\r\n", 0), 0u);
-    EXPECT_EQ(form->state().BaseNote, 24);
-    EXPECT_EQ(form->sound().slider(SoundSlider::Panpot)->value(), 20);
+    EXPECT_EQ(form->view().state.BaseNote, 24);
+    EXPECT_EQ(form->view().controls.sound->slider(SoundSlider::Panpot)->value(), 20);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(OptionsMenusTest, AResetLeavesTheNormalPointer) {
-    form->menu().Panic->trigger();
+    form->view().controls.menu.Panic->trigger();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(OptionsMenusTest, EveryDeviceOpenResets) {
     port.clear();
-    form->Device(0)->trigger();
+    form->view().controls.menu.Device[0]->trigger();
     const Lines lines = sent();
     EXPECT_EQ(lines, concat({kResetHead, paced({"B0 00 00", "B0 20 00", "C0 00"})}));
 }

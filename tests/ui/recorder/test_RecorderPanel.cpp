@@ -35,16 +35,16 @@ class RecorderPanelTest : public MainWindowTest {
     // read.
     RecorderPanelTest() : MainWindowTest({&audio, exportClock.clock()}) {}
 
-    RecorderPanel& panel() { return form->recorder(); }
-    QString status() const { return form->StatusBar1()->currentMessage(); }
+    RecorderPanel& panel() { return *form->view().adapters.recorderPanel; }
+    QString status() const { return form->view().controls.StatusBar1->currentMessage(); }
     void tick(int times) {
-        for (int i = 0; i < times; ++i) form->recorderLogic().tmrRecordnPlay_Timer();
+        for (int i = 0; i < times; ++i) form->view().recording.recorder->tmrRecordnPlay_Timer();
     }
     /// A computer key press and release of T (key 24) as cmdKeyboard delivers them.
     void holdT(int ticks) {
-        form->keyboardPlay().KeyDown(Qt::Key_T, false, true);
+        form->view().performance.keyboardPlay->KeyDown(Qt::Key_T, false, true);
         tick(ticks);
-        form->keyboardPlay().KeyUp(Qt::Key_T, false, false, /*toggleDown=*/true);
+        form->view().performance.keyboardPlay->KeyUp(Qt::Key_T, false, false, /*toggleDown=*/true);
     }
     /// The window shown and active, so that its function keys act.
     void showActive() {
@@ -100,19 +100,19 @@ TEST_F(RecorderPanelTest, F5StartsAndStopsARecordingOnThePreciseTenMillisecondTi
     EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
     EXPECT_FALSE(timer->isActive());
 
-    form->menu().mnuRecordingBegin->trigger();
+    form->view().controls.menu.mnuRecordingBegin->trigger();
     EXPECT_TRUE(panel().cmdRecord()->isChecked());
     EXPECT_TRUE(timer->isActive());
-    EXPECT_EQ(form->menu().mnuRecordingBegin->text(), "&Stop Recording");
+    EXPECT_EQ(form->view().controls.menu.mnuRecordingBegin->text(), "&Stop Recording");
     EXPECT_EQ(status(), "0");
     tick(20);
     holdT(30);
     EXPECT_EQ(status(), "Recording: 0.5 seconds elapsed.");
 
-    form->menu().mnuRecordingBegin->trigger();
+    form->view().controls.menu.mnuRecordingBegin->trigger();
     EXPECT_FALSE(panel().cmdRecord()->isChecked());
     EXPECT_FALSE(timer->isActive());
-    EXPECT_EQ(form->menu().mnuRecordingBegin->text(), "&Begin Recording");
+    EXPECT_EQ(form->view().controls.menu.mnuRecordingBegin->text(), "&Begin Recording");
     EXPECT_EQ(status(), "Playback stopped. Recording length: 0.5 seconds.");
 
     const QAbstractItemModel* starts = panel().RecSheetStart()->model();
@@ -124,10 +124,10 @@ TEST_F(RecorderPanelTest, F5StartsAndStopsARecordingOnThePreciseTenMillisecondTi
 }
 
 TEST_F(RecorderPanelTest, ThePlayToggleAndF6PlayTheTakeWithTheirCaptions) {
-    form->menu().mnuRecordingPlay->trigger();
+    form->view().controls.menu.mnuRecordingPlay->trigger();
     EXPECT_EQ(recorderBoxes, std::vector<QString>{"Nothing to play!"});
     EXPECT_FALSE(panel().cmdPlay()->isChecked());
-    EXPECT_EQ(form->menu().mnuRecordingPlay->text(), "Play");
+    EXPECT_EQ(form->view().controls.menu.mnuRecordingPlay->text(), "Play");
 
     panel().cmdRecord()->click();
     tick(10);
@@ -136,34 +136,35 @@ TEST_F(RecorderPanelTest, ThePlayToggleAndF6PlayTheTakeWithTheirCaptions) {
     EXPECT_FALSE(panel().cmdRecord()->isChecked());
     EXPECT_TRUE(panel().cmdPlay()->isChecked());
     EXPECT_TRUE(panel().tmrRecordnPlay()->isActive());
-    EXPECT_EQ(form->menu().mnuRecordingPlay->text(), "Stop");
+    EXPECT_EQ(form->view().controls.menu.mnuRecordingPlay->text(), "Stop");
     port.clear();
     tick(20);
     EXPECT_EQ(port.sentMessages(),
               (std::vector<std::vector<std::uint8_t>>{{0x90, 36, 0x7F}, {0x80, 36, 0x00}}));
     EXPECT_FALSE(panel().cmdPlay()->isChecked());
     EXPECT_FALSE(panel().tmrRecordnPlay()->isActive());
-    EXPECT_EQ(form->menu().mnuRecordingPlay->text(), "Play");
+    EXPECT_EQ(form->view().controls.menu.mnuRecordingPlay->text(), "Play");
 }
 
 TEST_F(RecorderPanelTest, ReleasingTheMouseOverARecorderToggleGivesTheKeyboardBack) {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->keyboardMode().mnuPlaykeyboard_Click();
-    ASSERT_TRUE(form->cmdKeyboard()->isChecked());
+    form->view().keyboardMode.mnuPlaykeyboard_Click();
+    ASSERT_TRUE(form->view().controls.cmdKeyboard->isChecked());
     for (QPushButton* toggle : {panel().cmdRecord(), panel().cmdPlay()}) {
-        form->cmdKeyboard()->setFocus();
+        form->view().controls.cmdKeyboard->setFocus();
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
                           toggle->mapTo(form.get(), toggle->rect().center()));
-        EXPECT_TRUE(form->cmdKeyboard()->hasFocus()) << toggle->objectName().toStdString();
-        EXPECT_FALSE(form->keyboardMode().tmrSetFocus()->isActive());
+        EXPECT_TRUE(form->view().controls.cmdKeyboard->hasFocus()) << toggle->objectName().toStdString();
+        EXPECT_FALSE(form->view().keyboardMode.tmrSetFocus()->isActive());
     }
 }
 
 TEST_F(RecorderPanelTest, SavingGoesThroughTheRealFileDialog) {
     recordForTheRealDialog();
-    const SeenDialog seen = answerFileDialog("take", [this] { form->menu().mnuRecordingSave->trigger(); });
+    const SeenDialog seen =
+        answerFileDialog("take", [this] { form->view().controls.menu.mnuRecordingSave->trigger(); });
     EXPECT_EQ(seen.title, "Save recording...");
     EXPECT_EQ(seen.filters, QStringList{"Keyvora Files (*.kyv)"});
     EXPECT_EQ(seen.suffix, "kyv");
@@ -305,7 +306,7 @@ TEST_F(RecorderPanelTest, NewRecordingAsksInARealMessageBox) {
         title = box->windowTitle();
         box->button(QMessageBox::Yes)->click();
     });
-    form->menu().mnuNewRecording->trigger();
+    form->view().controls.menu.mnuNewRecording->trigger();
     EXPECT_EQ(text, "Are you sure you want to start a new recording?");
     EXPECT_EQ(title, "New recording");
     EXPECT_EQ(panel().RecSheetStart()->model()->rowCount(), 0);

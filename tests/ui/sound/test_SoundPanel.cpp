@@ -68,14 +68,14 @@ class ToldValues : public SoundModel::Listener {
 class SoundPanelTest : public keyvora::testing::MainWindowTest {
   protected:
     SoundPanelTest() {
-        form->menu().mnuViewAdvanced->trigger();
+        form->view().controls.menu.mnuViewAdvanced->trigger();
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         port.clear();
     }
 
-    SoundPanel& sound() { return form->sound(); }
+    SoundPanel& sound() { return *form->view().controls.sound; }
     QScrollBar* slider(SoundSlider id) { return sound().slider(id); }
     QString caption(SoundSlider id) { return sound().label(id)->text(); }
 
@@ -92,7 +92,7 @@ class SoundPanelTest : public keyvora::testing::MainWindowTest {
 };
 
 TEST_F(SoundPanelTest, AnArrowClickSendsTheNewValueOnTheCurrentChannelThenShowsIt) {
-    form->state().CurrentChannel = 2;
+    form->view().state.CurrentChannel = 2;
     QTest::mouseClick(slider(S::Panpot), Qt::LeftButton, {},
                       centreOf(slider(S::Panpot), QStyle::SC_ScrollBarAddLine));
     EXPECT_EQ(slider(S::Panpot)->value(), 65);
@@ -161,7 +161,7 @@ TEST_F(SoundPanelTest, ALabelRestoresTheDefaultOnAClickNotOnThePress) {
 }
 
 TEST_F(SoundPanelTest, TheVlSlidersFollowTheVoiceBrowsersCalls) {
-    form->soundModel().disableVlSliders();
+    form->view().soundModel.disableVlSliders();
     QTest::mouseClick(sound().label(S::VLPressure), Qt::LeftButton);
     EXPECT_FALSE(slider(S::VLPressure)->isEnabled());
     EXPECT_EQ(caption(S::VLPressure), "Pressure");
@@ -170,21 +170,21 @@ TEST_F(SoundPanelTest, TheVlSlidersFollowTheVoiceBrowsersCalls) {
     slider(S::VLGrowl)->setValue(90);
     slider(S::VLGrowl)->setEnabled(false);
     port.clear();
-    form->soundModel().enableVlSliders();
+    form->view().soundModel.enableVlSliders();
     for (SoundSlider id : kVlSliders) EXPECT_TRUE(slider(id)->isEnabled());
     EXPECT_EQ(messages(), Strings{"F0 43 10 4C 09 00 0E 40 F7"});
     EXPECT_EQ(caption(S::VLGrowl), "Growl = 0");
 }
 
 TEST_F(SoundPanelTest, SwitchesSendAndHandTheFocusToTheChordList) {
-    form->cmdKeyboard()->setFocus();
+    form->view().controls.cmdKeyboard->setFocus();
     sound().switchButton(SoundSwitch::Sustain)->click();
     EXPECT_EQ(messages(), Strings{"B0 40 7F"});
     EXPECT_EQ(sound().switchButton(SoundSwitch::Sustain)->text(), "Sustain");
-    EXPECT_TRUE(form->chord()->hasFocus());
+    EXPECT_TRUE(form->view().controls.chord->hasFocus());
 
     port.clear();
-    form->chord()->setEnabled(false);
+    form->view().controls.chord->setEnabled(false);
     QPushButton* variation = sound().switchButton(SoundSwitch::Variation);
     variation->click();
     EXPECT_EQ(messages(), Strings{"F0 43 10 4C 02 01 5A 01 F7"});
@@ -209,7 +209,7 @@ TEST_F(SoundPanelTest, ChoosingAnEffectTypeSendsItAndHandsTheFocusBack) {
     list->setFocus();
     list->setCurrentIndex(10);
     EXPECT_EQ(messages(), Strings{"F0 43 10 4C 02 01 20 43 08 F7"});
-    EXPECT_TRUE(form->chord()->hasFocus());
+    EXPECT_TRUE(form->view().controls.chord->hasFocus());
     port.clear();
     list->setCurrentIndex(10);
     EXPECT_TRUE(port.events().empty());
@@ -220,7 +220,7 @@ TEST_F(SoundPanelTest, ThePitchBendGlidesBackThroughTimer1) {
     EXPECT_EQ(timer1->interval(), 1);
     EXPECT_FALSE(timer1->isActive());
 
-    form->state().CurrentChannel = 1;
+    form->view().state.CurrentChannel = 1;
     slider(S::Pitch)->setValue(67);
     EXPECT_TRUE(timer1->isActive());
     EXPECT_EQ(caption(S::Pitch), "Pitch Bend");
@@ -328,7 +328,7 @@ TEST_F(SoundPanelTest, ThePanelIsToldOfEachChangeOnceWithTheNewCaption) {
         SCOPED_TRACE(g.what);
         g.prepare();
         port.clear();
-        const ToldValues told(form->soundModel(), g.id, slider(g.id));
+        const ToldValues told(form->view().soundModel, g.id, slider(g.id));
         g.act();
         EXPECT_EQ(told.heard(), Strings{g.heard});
         EXPECT_EQ(port.sentMessages().size(), 1u);

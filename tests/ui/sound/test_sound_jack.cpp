@@ -12,10 +12,10 @@
 #include <QTimer>
 
 #include "app/Form1.h"
-#include "backends/ports/SystemPortFactory.h"
 #include "support/JackMidiRecorder.h"
 #include "support/JackTestServer.h"
 #include "support/ScrollBarParts.h"
+#include "support/SystemPort.h"
 #include "ui/controls/ClickLabel.h"
 #include "ui/sound/SoundPanel.h"
 
@@ -33,7 +33,7 @@ TEST(SoundJackTest, AnArrowClickAndAPitchReleaseReachTheYamahaPort) {
     JackMidiRecorder yamaha("Yamaha XG Module");
     ASSERT_TRUE(yamaha.ok());
     QTemporaryDir dataFolder;
-    std::unique_ptr<MidiOutPort> port = createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
+    std::unique_ptr<MidiOutPort> port = test::createSystemMidiOut({KEYVORA_TEST_PLUGIN_DIR});
     std::vector<std::string> boxes;
     int pauses = 0;
     {
@@ -46,21 +46,21 @@ TEST(SoundJackTest, AnArrowClickAndAPitchReleaseReachTheYamahaPort) {
         ASSERT_TRUE(form.Form_Initialize());
         form.Form_Load();
         ASSERT_EQ(yamaha.connections(1), std::vector<std::string>{"Keyvora MIDI:out"});
-        form.menu().mnuViewAdvanced->trigger();
+        form.view().controls.menu.mnuViewAdvanced->trigger();
         form.show();
         const std::size_t before = yamaha.waitForMessages(0, std::chrono::milliseconds(200)).size();
         pauses = 0;
 
-        form.state().CurrentChannel = 3;
-        QScrollBar* transpose = form.sound().slider(SoundSlider::Transpose);
+        form.view().state.CurrentChannel = 3;
+        QScrollBar* transpose = form.view().controls.sound->slider(SoundSlider::Transpose);
         QTest::mouseClick(transpose, Qt::LeftButton, {}, rightArrow(transpose));
-        EXPECT_EQ(form.sound().label(SoundSlider::Transpose)->text(), "Transpose = 1");
-        QScrollBar* panpot = form.sound().slider(SoundSlider::Panpot);
+        EXPECT_EQ(form.view().controls.sound->label(SoundSlider::Transpose)->text(), "Transpose = 1");
+        QScrollBar* panpot = form.view().controls.sound->slider(SoundSlider::Panpot);
         QTest::mouseClick(panpot, Qt::LeftButton, {}, rightArrow(panpot));
-        EXPECT_EQ(form.sound().label(SoundSlider::Panpot)->text(), "Panpot = 1");
+        EXPECT_EQ(form.view().controls.sound->label(SoundSlider::Panpot)->text(), "Panpot = 1");
 
-        form.sound().slider(SoundSlider::Pitch)->setValue(67);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.sound().Timer1()->isActive(); }, 5000));
+        form.view().controls.sound->slider(SoundSlider::Pitch)->setValue(67);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.view().controls.sound->Timer1()->isActive(); }, 5000));
 
         const Messages all = yamaha.waitForMessages(before + 10);
         const Messages received(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
@@ -77,7 +77,7 @@ TEST(SoundJackTest, AnArrowClickAndAPitchReleaseReachTheYamahaPort) {
                                 {0xE3, 0, 64},
                             }));
         EXPECT_EQ(pauses, 10);  // one after every message
-        EXPECT_EQ(form.sound().label(SoundSlider::Pitch)->text(), "Pitch Bend");
+        EXPECT_EQ(form.view().controls.sound->label(SoundSlider::Pitch)->text(), "Pitch Bend");
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         form.close();
     }

@@ -29,47 +29,47 @@ class PresetTunePanelTest : public testing::MainWindowTest {
 };
 
 TEST_F(PresetTunePanelTest, ThePresetTuneLocksTheMenusAndTheChordListAndNoResetStopsIt) {
-    form->chord()->setCurrentRow(6);
-    form->Preset()->setChecked(true);
-    const MainMenu& m = form->menu();
+    form->view().controls.chord->setCurrentRow(6);
+    form->view().controls.Preset->setChecked(true);
+    const MainMenu& m = form->view().controls.menu;
     EXPECT_FALSE(m.MIDI_Device->menuAction()->isEnabled());
     EXPECT_FALSE(m.Base_Note->menuAction()->isEnabled());
     EXPECT_FALSE(m.Sel_Channel->menuAction()->isEnabled());
-    EXPECT_EQ(form->chord()->currentRow(), 0);
-    EXPECT_FALSE(form->chord()->isEnabled());
-    QTimer* timer = form->presetTune().Timer2();
+    EXPECT_EQ(form->view().controls.chord->currentRow(), 0);
+    EXPECT_FALSE(form->view().controls.chord->isEnabled());
+    QTimer* timer = form->view().adapters.presetTunePanel->Timer2();
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 700);
 
     port.clear();
-    form->tune().Timer2_Timer();  // step 0: key 51 at base note 12
+    form->view().voices.tune->Timer2_Timer();  // step 0: key 51 at base note 12
     EXPECT_EQ(sent(), (Lines{"80 0C 00", "90 3F 7F"}));
-    EXPECT_TRUE(form->keyboard()->isDown(51));
+    EXPECT_TRUE(form->view().controls.keyboard->isDown(51));
     EXPECT_EQ(timer->interval(), 1400);
 
     m.Panic->trigger();
-    EXPECT_TRUE(form->Preset()->isChecked());
-    EXPECT_FALSE(form->chord()->isEnabled());
+    EXPECT_TRUE(form->view().controls.Preset->isChecked());
+    EXPECT_FALSE(form->view().controls.chord->isEnabled());
 
     EXPECT_TRUE(timer->isActive());
-    form->Preset()->setChecked(false);
+    form->view().controls.Preset->setChecked(false);
     EXPECT_FALSE(timer->isActive());
     EXPECT_TRUE(m.MIDI_Device->menuAction()->isEnabled());
     EXPECT_TRUE(m.Base_Note->menuAction()->isEnabled());
     EXPECT_TRUE(m.Sel_Channel->menuAction()->isEnabled());
-    EXPECT_TRUE(form->chord()->isEnabled());
-    EXPECT_EQ(form->chord()->currentRow(), 0);  // the earlier chord is not brought back
+    EXPECT_TRUE(form->view().controls.chord->isEnabled());
+    EXPECT_EQ(form->view().controls.chord->currentRow(), 0);  // the earlier chord is not brought back
 }
 
 TEST_F(PresetTunePanelTest, TheMouseStartsTheTuneTimer2PlaysItsFirstNoteAndTheMouseStopsIt) {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    const MainMenu& m = form->menu();
-    QTimer* timer = form->presetTune().Timer2();
+    const MainMenu& m = form->view().controls.menu;
+    QTimer* timer = form->view().adapters.presetTunePanel->Timer2();
     port.clear();
-    QTest::mouseClick(form->Preset(), Qt::LeftButton);
-    ASSERT_TRUE(form->Preset()->isChecked());
+    QTest::mouseClick(form->view().controls.Preset, Qt::LeftButton);
+    ASSERT_TRUE(form->view().controls.Preset->isChecked());
     EXPECT_TRUE(timer->isActive());
     EXPECT_FALSE(m.MIDI_Device->menuAction()->isEnabled());
     EXPECT_EQ(sent(), Lines{}) << "the first step plays one interval later";
@@ -78,15 +78,15 @@ TEST_F(PresetTunePanelTest, TheMouseStartsTheTuneTimer2PlaysItsFirstNoteAndTheMo
     QSignalSpy ticks(timer, &QTimer::timeout);
     ASSERT_TRUE(ticks.wait(5000));
     EXPECT_EQ(sent(), (Lines{"80 0C 00", "90 3F 7F"}));
-    EXPECT_TRUE(form->keyboard()->isDown(51));
+    EXPECT_TRUE(form->view().controls.keyboard->isDown(51));
 
-    QTest::mouseClick(form->Preset(), Qt::LeftButton);
-    EXPECT_FALSE(form->Preset()->isChecked());
+    QTest::mouseClick(form->view().controls.Preset, Qt::LeftButton);
+    EXPECT_FALSE(form->view().controls.Preset->isChecked());
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(sent(), Lines{"80 3F 00"}) << "the sounding note stops";
-    EXPECT_FALSE(form->keyboard()->isDown(51));
+    EXPECT_FALSE(form->view().controls.keyboard->isDown(51));
     EXPECT_TRUE(m.MIDI_Device->menuAction()->isEnabled());
-    EXPECT_TRUE(form->chord()->isEnabled());
+    EXPECT_TRUE(form->view().controls.chord->isEnabled());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ using Lines = std::vector<std::string>;
 class VoiceBrowserPanelTest : public testing::MainWindowTest {
   protected:
     VoiceBrowserPanelTest() {
-        form->menu().mnuViewAdvanced->trigger();  // the VL sliders show in the advanced view
+        form->view().controls.menu.mnuViewAdvanced->trigger();  // the VL sliders show in the advanced view
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -41,8 +41,10 @@ class VoiceBrowserPanelTest : public testing::MainWindowTest {
         boxes.clear();
     }
 
-    QTreeWidget* list() const { return form->voices().ListView1(); }
-    QRadioButton* option(VoiceListIndex list) const { return form->voices().VoiceOption(list); }
+    QTreeWidget* list() const { return form->view().controls.voices->ListView1(); }
+    QRadioButton* option(VoiceListIndex list) const {
+        return form->view().controls.voices->VoiceOption(list);
+    }
     /// A user's click on a voice-list option.
     void clickOption(VoiceListIndex list) { QTest::mouseClick(option(list), Qt::LeftButton); }
     /// Where the row of the voice named name is on the list's viewport, scrolled into view as a user
@@ -82,7 +84,7 @@ class VoiceBrowserPanelTest : public testing::MainWindowTest {
     }
     Lines sent() { return takeTranscript(port); }
     void useChannel(int channel) {
-        form->Chn(channel)->trigger();
+        form->view().controls.menu.Chn[channel]->trigger();
         port.clear();
     }
 };
@@ -109,7 +111,7 @@ TEST_F(VoiceBrowserPanelTest, TheHighlightedVoiceIsAlwaysTheVoiceLastSent) {
     EXPECT_EQ(sent(), paced({"B0 20 00", "C0 21"}));
     EXPECT_EQ(highlighted(), QStringList{"Thunder"});
     EXPECT_EQ(list()->currentItem()->text(0), "Thunder");
-    EXPECT_EQ(QApplication::focusWidget(), form->chord());
+    EXPECT_EQ(QApplication::focusWidget(), form->view().controls.chord);
 
     // A press and release on the same row sends it, also when it is the row highlighted already.
     clickVoice("Dog");
@@ -132,7 +134,7 @@ TEST_F(VoiceBrowserPanelTest, AClickBelowTheRowsHandsTheFocusBackAndKeepsTheVoic
     list()->setFocus();
     QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, below);
     QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, below);
-    EXPECT_EQ(QApplication::focusWidget(), form->chord());
+    EXPECT_EQ(QApplication::focusWidget(), form->view().controls.chord);
     EXPECT_EQ(highlighted(), QStringList{"Jazz"});
     EXPECT_EQ(sent(), paced({"B0 20 00", "C0 20"}));  // the voice shown, once more
 
@@ -141,7 +143,7 @@ TEST_F(VoiceBrowserPanelTest, AClickBelowTheRowsHandsTheFocusBackAndKeepsTheVoic
     dragOnList(voiceAt("Classic"), below);
     EXPECT_EQ(highlighted(), QStringList{"Classic"});
     EXPECT_EQ(sent(), paced({"B0 20 00", "C0 30"}));
-    EXPECT_EQ(QApplication::focusWidget(), form->chord());
+    EXPECT_EQ(QApplication::focusWidget(), form->view().controls.chord);
 }
 
 TEST_F(VoiceBrowserPanelTest, EveryListOnItsChannel) {
@@ -160,8 +162,8 @@ TEST_F(VoiceBrowserPanelTest, EveryListOnItsChannel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel);
-        form->state().CurrentChannel = static_cast<std::int16_t>(c.channel);
-        form->voiceBrowser().VoiceOption_Click(c.list);
+        form->view().state.CurrentChannel = static_cast<std::int16_t>(c.channel);
+        form->view().voices.browser->VoiceOption_Click(c.list);
         EXPECT_EQ(sent(), paced(c.messages));
         EXPECT_TRUE(option(c.list)->isChecked());
         EXPECT_EQ(list()->topLevelItemCount(), c.rows);
@@ -179,7 +181,7 @@ TEST_F(VoiceBrowserPanelTest, ChoosingTheListAlreadyShownRefillsAndResends) {
 }
 
 TEST_F(VoiceBrowserPanelTest, VlListOnChannelOneSetsUpThePlugInAndLocksChords) {
-    form->chord()->setCurrentRow(5);
+    form->view().controls.chord->setCurrentRow(5);
     clickOption(VoiceListIndex::Vl);
     EXPECT_EQ(sent(),
               paced({"B0 00 51", "B0 20 70", "C0 15", "F0 43 10 4C 09 00 03 15 F7",
@@ -187,29 +189,29 @@ TEST_F(VoiceBrowserPanelTest, VlListOnChannelOneSetsUpThePlugInAndLocksChords) {
                      "F0 43 10 4C 09 00 0B 19 F7", "F0 43 10 4C 09 00 0D 1A F7"}));
     EXPECT_EQ(row(0), (QStringList{"Org-Squeeze", "112", "21"}));
     for (SoundSlider id : kVlSliders) {
-        EXPECT_TRUE(form->sound().slider(id)->isEnabled()) << sliderPlace(id).name;
-        EXPECT_EQ(form->sound().slider(id)->value(), 64) << sliderPlace(id).name;
+        EXPECT_TRUE(form->view().controls.sound->slider(id)->isEnabled()) << sliderPlace(id).name;
+        EXPECT_EQ(form->view().controls.sound->slider(id)->value(), 64) << sliderPlace(id).name;
     }
-    EXPECT_EQ(form->chord()->currentRow(), 0);
-    EXPECT_FALSE(form->chord()->isEnabled());
+    EXPECT_EQ(form->view().controls.chord->currentRow(), 0);
+    EXPECT_FALSE(form->view().controls.chord->isEnabled());
 
     // Only channel 1 while the VL list is chosen.
-    form->Chn(2)->trigger();
+    form->view().controls.menu.Chn[2]->trigger();
     EXPECT_EQ(boxes, std::vector<std::string>{"Sorry, VL Plug-in is only for channel 1."});
-    EXPECT_EQ(form->state().CurrentChannel, 0);
-    EXPECT_TRUE(form->Chn(0)->isChecked());
-    EXPECT_FALSE(form->Chn(2)->isChecked());
+    EXPECT_EQ(form->view().state.CurrentChannel, 0);
+    EXPECT_TRUE(form->view().controls.menu.Chn[0]->isChecked());
+    EXPECT_FALSE(form->view().controls.menu.Chn[2]->isChecked());
     EXPECT_TRUE(sent().empty());
 
     // Another list frees the chords and locks the VL sliders again, with their plain captions.
-    form->sound().label(SoundSlider::VLGrowl)->setText("Growl = 3");
+    form->view().controls.sound->label(SoundSlider::VLGrowl)->setText("Growl = 3");
     clickOption(VoiceListIndex::Drum);
     for (SoundSlider id : kVlSliders) {
-        EXPECT_FALSE(form->sound().slider(id)->isEnabled()) << sliderPlace(id).name;
-        EXPECT_EQ(form->sound().label(id)->text(), sliderRow(id).caption);
+        EXPECT_FALSE(form->view().controls.sound->slider(id)->isEnabled()) << sliderPlace(id).name;
+        EXPECT_EQ(form->view().controls.sound->label(id)->text(), sliderRow(id).caption);
     }
-    EXPECT_EQ(form->sound().label(SoundSlider::VLGrowl)->text(), "Growl");
-    EXPECT_TRUE(form->chord()->isEnabled());
+    EXPECT_EQ(form->view().controls.sound->label(SoundSlider::VLGrowl)->text(), "Growl");
+    EXPECT_TRUE(form->view().controls.chord->isEnabled());
 }
 
 TEST_F(VoiceBrowserPanelTest, VlListSetsTheVlSlidersAwayFrom64BackAfterItsSetUp) {
@@ -218,7 +220,7 @@ TEST_F(VoiceBrowserPanelTest, VlListSetsTheVlSlidersAwayFrom64BackAfterItsSetUp)
     sent();
     // The user moves three VL sliders with their arrows, then leaves the VL list; they keep their values.
     const auto arrow = [this](SoundSlider id, QStyle::SubControl part) {
-        QScrollBar* bar = form->sound().slider(id);
+        QScrollBar* bar = form->view().controls.sound->slider(id);
         QTest::mouseClick(bar, Qt::LeftButton, {}, scrollBarPartCentre(bar, part));
     };
     arrow(S::VLPressure, QStyle::SC_ScrollBarAddLine);
@@ -248,8 +250,8 @@ TEST_F(VoiceBrowserPanelTest, VlListSetsTheVlSlidersAwayFrom64BackAfterItsSetUp)
         {S::VLFilterEqDepth, "VL Eq Depth = 0"},
     };
     for (const auto& [id, caption] : captions) {
-        EXPECT_EQ(form->sound().slider(id)->value(), 64) << sliderPlace(id).name;
-        EXPECT_EQ(form->sound().label(id)->text(), caption);
+        EXPECT_EQ(form->view().controls.sound->slider(id)->value(), 64) << sliderPlace(id).name;
+        EXPECT_EQ(form->view().controls.sound->label(id)->text(), caption);
     }
 }
 
@@ -261,35 +263,35 @@ TEST_F(VoiceBrowserPanelTest, VlListOnAnotherChannelIsRefusedForTheInsList) {
     EXPECT_FALSE(option(VoiceListIndex::Vl)->isChecked());
     EXPECT_EQ(sent(), paced({"B2 00 00", "B2 20 00", "C2 00"}));
     EXPECT_EQ(row(0), (QStringList{"GrandPno", "0", "0"}));
-    EXPECT_FALSE(form->sound().slider(SoundSlider::VLPressure)->isEnabled());
-    EXPECT_TRUE(form->chord()->isEnabled());
+    EXPECT_FALSE(form->view().controls.sound->slider(SoundSlider::VLPressure)->isEnabled());
+    EXPECT_TRUE(form->view().controls.chord->isEnabled());
 }
 
 TEST_F(VoiceBrowserPanelTest, ChordListStaysLockedWhileThePresetTunePlays) {
-    form->Preset()->setChecked(true);
+    form->view().controls.Preset->setChecked(true);
     clickOption(VoiceListIndex::Fx);
-    EXPECT_FALSE(form->chord()->isEnabled());
-    form->Preset()->setChecked(false);
-    EXPECT_TRUE(form->chord()->isEnabled());
+    EXPECT_FALSE(form->view().controls.chord->isEnabled());
+    form->view().controls.Preset->setChecked(false);
+    EXPECT_TRUE(form->view().controls.chord->isEnabled());
 }
 
 TEST_F(VoiceBrowserPanelTest, ThePresetTuneStoppingOnTheVlListLeavesTheChordListLocked) {
     clickOption(VoiceListIndex::Vl);
-    QTest::mouseClick(form->Preset(), Qt::LeftButton);
-    ASSERT_TRUE(form->Preset()->isChecked());
-    QTest::mouseClick(form->Preset(), Qt::LeftButton);
-    EXPECT_FALSE(form->chord()->isEnabled());
+    QTest::mouseClick(form->view().controls.Preset, Qt::LeftButton);
+    ASSERT_TRUE(form->view().controls.Preset->isChecked());
+    QTest::mouseClick(form->view().controls.Preset, Qt::LeftButton);
+    EXPECT_FALSE(form->view().controls.chord->isEnabled());
 
     clickOption(VoiceListIndex::Fx);
-    QTest::mouseClick(form->Preset(), Qt::LeftButton);
-    EXPECT_FALSE(form->chord()->isEnabled());
-    QTest::mouseClick(form->Preset(), Qt::LeftButton);
-    EXPECT_TRUE(form->chord()->isEnabled());
+    QTest::mouseClick(form->view().controls.Preset, Qt::LeftButton);
+    EXPECT_FALSE(form->view().controls.chord->isEnabled());
+    QTest::mouseClick(form->view().controls.Preset, Qt::LeftButton);
+    EXPECT_TRUE(form->view().controls.chord->isEnabled());
 }
 
 TEST_F(VoiceBrowserPanelTest, FocusGoesToTheChordListOrElseTheWindow) {
     clickOption(VoiceListIndex::Fx);
-    EXPECT_EQ(QApplication::focusWidget(), form->chord());
+    EXPECT_EQ(QApplication::focusWidget(), form->view().controls.chord);
     clickOption(VoiceListIndex::Vl);
     EXPECT_EQ(QApplication::focusWidget(), form.get());
     clickVoice("Org-MouthKey");
@@ -309,7 +311,7 @@ TEST_F(VoiceBrowserPanelTest, AListFileThatCannotBeReadIsNamedAndNothingIsSentFo
     // A click on the empty list: no row to send.
     QTest::mouseClick(list()->viewport(), Qt::LeftButton);
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(QApplication::focusWidget(), form->chord());
+    EXPECT_EQ(QApplication::focusWidget(), form->view().controls.chord);
 }
 
 TEST_F(VoiceBrowserPanelTest, AListFileNotInTheFormatIsReported) {
