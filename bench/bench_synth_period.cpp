@@ -141,6 +141,10 @@ void periodTimes(benchmark::State& state) {
     state.counters["median_us"] = at(0.5);
     state.counters["p99_9_us"] = at(0.999);
     state.counters["max_us"] = sorted.back();
+    // The first period that renders sound after the synthesizer is made touches its memory for the first
+    // time, and is the longest: shown apart from the rest.
+    state.counters["first_period_us"] = times.front();
+    state.counters["max_after_first_us"] = *std::max_element(times.begin() + 1, times.end());
     state.counters["max_share_of_period"] = sorted.back() / kPeriodMicroseconds;
     state.counters["clearings"] = static_cast<double>(passage.clearings());
     if (changes) {
