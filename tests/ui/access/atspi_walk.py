@@ -81,9 +81,22 @@ def main(binary):
 
         program_env = dict(env)
         program_env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
-        program = subprocess.Popen([binary], env=program_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # What the program says is kept, and shown when the walk fails.
+        log_path = os.path.join(home, "keyvora.log")
+        with open(log_path, "wb") as log:
+            program = subprocess.Popen([binary], env=program_env, stdout=log, stderr=subprocess.STDOUT)
         processes.append(program)
-        return read_program(program, env)
+        try:
+            result = read_program(program, env)
+        except Exception as error:  # a wait timed out, or the accessibility tree broke off
+            print("FAILED: %s" % error)
+            result = 1
+        if result != 0:
+            state = "still running" if program.poll() is None else "ended with status %s" % program.returncode
+            print("Keyvora %s; what it wrote:" % state)
+            with open(log_path, errors="replace") as log:
+                print("".join(log.readlines()[-80:]))
+        return result
     finally:
         for process in reversed(processes):
             process.terminate()
@@ -130,7 +143,12 @@ def read_program(program, env):
                 yield from every(child)
 
     failures = []
-    frame = wait_for("the main window", window, 60)
+    def running_window():
+        if program.poll() is not None:
+            raise RuntimeError("Keyvora ended with status %s before its window showed" % program.returncode)
+        return window()
+
+    frame = wait_for("the main window", running_window, 60)
 
     def find(role, name):
         return next((n for n in every(frame) if n.getRole() == role and n.name == name), None)
